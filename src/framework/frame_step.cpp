@@ -1,0 +1,203 @@
+#include "framework/frame_step.h"
+
+#include "framework/mg_context.h"
+#include "framework/mg_host.h"
+#include "framework/mg_services.h"
+#include "framework/mg_task.h"
+#include "media/bitmap_object.h"
+#include "media/display.h"
+#include "media/palette.h"
+#include "media/sound.h"
+#include "media/sprite.h"
+#include "platform/clock.h"
+#include "platform/cursor.h"
+#include "platform/picture_window.h"
+
+namespace {
+
+constexpr uint32_t kFramePeriodMs = 16;
+constexpr uint32_t kDisplayRebuildDelayMs = 1500;
+
+// A tick: every task once, then the tick's presses are forgotten, so that each press is
+// seen by exactly one tick, silent or drawn.
+void runTick()
+{
+    mgTaskRunAll();
+    g_mg.leftPressed = 0;
+    g_mg.rightPressed = 0;
+}
+
+// Hides the system pointer over the picture while the clock runs; shows it elsewhere.
+void updateCursor(int advance)
+{
+    if (!g_mg.hWnd)
+        return;
+    platform::CursorControl& cursor = platform::cursor();
+    const platform::Point pos = cursor.position();
+    cursor.setPosition(pos);
+    const platform::Point origin = g_mg.hWnd->clientOriginOnScreen();
+    const bool inside = origin.x <= pos.x && pos.x <= origin.x + kPictureWidth &&
+                        origin.y <= pos.y && pos.y <= origin.y + kPictureHeight;
+    if (inside) {
+        if (g_mg.cursorShown && advance && !g_mg.stopped) {
+            cursor.show(false);
+            g_mg.cursorShown = 0;
+        }
+    } else if (!g_mg.cursorShown) {
+        cursor.show(true);
+        g_mg.cursorShown = 1;
+    }
+}
+
+void rebuildLostDisplay()
+{
+    g_mg.displayLost = 0;
+    klDrawRelease();
+    klDrawInit(kPictureWidth, kPictureHeight, 8);
+    mgDebugPrint("dc %dbit\n", g_mg.displayBits);
+    for (int i = 0; i < kBitmapObjectCount; ++i)
+        klDrawRestoreObject(i);
+    klDrawReloadPalette();
+}
+
+void realizePaletteIfEightBit()
+{
+    if (g_mg.displayBits == 8 && g_mg.palette)
+        klDrawRealizePalette();
+}
+
+} // namespace
+
+int mgGameInit()
+{
+    CMgHost* host = mgGetHost();
+    g_mg.hWnd = host ? host->GetPictureWindow() : nullptr;
+    g_mg.flipToGdi = klDrawFlipToGDI;
+
+    if (!klDrawInit(kPictureWidth, kPictureHeight, 8)) {
+        klDrawRelease();
+        if (g_mg.hWnd)
+            g_mg.hWnd->destroy();
+        return 1;
+    }
+    klSoundInit();
+    klSpriteInit();
+    mgTaskInit();
+    g_mg.head.table = g_mgSystemTable;
+    mgSinInit();
+    g_mg.nextFrameTime = platform::nowMs();
+    g_mg.framePeriod = kFramePeriodMs;
+    platform::cursor().show(false);
+    g_mg.cursorShown = 0;
+    return 0;
+}
+
+int mgGameStep(int advance)
+{
+    if (g_mg.shutDown)
+        return 1;
+
+    updateCursor(advance);
+
+    if (!advance) {
+        g_mg.nextFrameTime = platform::nowMs();
+        return 1;
+    }
+
+    if (g_mg.displayLost && platform::nowMs() > g_mg.displayLostTime + kDisplayRebuildDelayMs)
+        rebuildLostDisplay();
+
+    // Differences in signed form keep the comparisons right across the clock's wrap.
+    const uint32_t now = platform::nowMs();
+    if (static_cast<int32_t>(now - g_mg.nextFrameTime) < 0)
+        return 1;
+
+    // Missed ticks run silently; only the last tick of a step is drawn.
+    g_mg.nextFrameTime += g_mg.framePeriod;
+    while (static_cast<int32_t>(now - g_mg.nextFrameTime) >= 0) {
+        runTick();
+        g_mg.nextFrameTime += g_mg.framePeriod;
+    }
+    runTick();
+    klSpriteDrawAll();
+    klDrawPresent();
+    return 1;
+}
+
+int mgGameOnMessage(const platform::MessageRecord* message)
+{
+    using platform::WindowMessage;
+    switch (message->message) {
+    case WindowMessage::MouseMove:
+        g_mg.mouseX = message->x;
+        g_mg.mouseY = message->y;
+        break;
+    case WindowMessage::LeftButtonDown:
+    case WindowMessage::LeftButtonDoubleClick:
+        g_mg.leftDown = 1;
+        g_mg.leftPressed = 1;
+        break;
+    case WindowMessage::LeftButtonUp:
+        g_mg.leftDown = 0;
+        break;
+    case WindowMessage::RightButtonDown:
+    case WindowMessage::RightButtonDoubleClick:
+        g_mg.rightDown = 1;
+        g_mg.rightPressed = 1;
+        break;
+    case WindowMessage::RightButtonUp:
+        g_mg.rightDown = 0;
+        break;
+    case WindowMessage::Move:
+        g_mg.nextFrameTime = platform::nowMs();
+        break;
+    case WindowMessage::Paint:
+        klDrawPresent();
+        break;
+    case WindowMessage::DisplayChange:
+        mgDisplayLost();
+        break;
+    case WindowMessage::QueryNewPalette:
+        realizePaletteIfEightBit();
+        break;
+    case WindowMessage::PaletteChanged:
+        if (message->changedBy != message->window)
+            realizePaletteIfEightBit();
+        break;
+    case WindowMessage::Other:
+        break;
+    }
+    return 1;
+}
+
+void mgGameStop(int stop)
+{
+    if (g_mg.shutDown || g_mg.stopped == stop)
+        return;
+    if (stop)
+        g_mg.stopTicks = platform::nowMs();
+    else
+        g_mg.stopTicks = platform::nowMs() - g_mg.stopTicks;
+    g_mg.nextFrameTime = platform::nowMs();
+    if (!g_mg.cursorShown) {
+        platform::cursor().show(true);
+        g_mg.cursorShown = 1;
+    }
+    // When pausing, the host is already paused: the pass runs nothing and only redraws.
+    mgTaskRunAll();
+    klSpriteDrawAll();
+    klDrawPresent();
+    g_mg.stopped = stop;
+    mgDebugPrint("Stop%d\n", stop);
+}
+
+void mgGameResetClock() { g_mg.nextFrameTime = platform::nowMs(); }
+
+int mgGameShutdown()
+{
+    klDrawRelease();
+    klSoundRelease();
+    klSpriteRelease();
+    g_mg.shutDown = 1;
+    return 1;
+}

@@ -1,0 +1,3 @@
+#include "framework/mg_context.h"
+
+MgContext g_mg;

@@ -1,0 +1,121 @@
+#include "framework/mg_task.h"
+
+#include "framework/mg_context.h"
+#include "framework/mg_host.h"
+#include "framework/mg_services.h"
+
+#include <cstdlib>
+
+namespace {
+
+void (*g_setUp)() = nullptr;
+
+// The tail's table: its state never changes, so it never reaches the end entry.
+const MgStateFn g_idleTable[2] = {mgTaskNop, mgTaskEnd};
+
+void resetSentinel(MgTask& task, int16_t priority)
+{
+    task.table = g_idleTable;
+    task.state = 0;
+    task.priority = priority;
+    task.work = nullptr;
+    task.flags = 3;
+}
+
+} // namespace
+
+const MgStateFn g_mgSystemTable[2] = {mgGameStart, mgTaskNop};
+
+void mgSetGameSetUp(void (*setUp)()) { g_setUp = setUp; }
+
+void mgTaskInit()
+{
+    resetSentinel(g_mg.head, 0);
+    resetSentinel(g_mg.tail, 32767);
+    g_mg.head.prev = nullptr;
+    g_mg.head.next = &g_mg.tail;
+    g_mg.tail.prev = &g_mg.head;
+    g_mg.tail.next = nullptr;
+    g_mg.current = nullptr;
+    g_mg.currentState = nullptr;
+    g_mg.currentWork = nullptr;
+    g_mg.count = 0;
+}
+
+void* mgTaskCreate(const MgStateFn* table, int16_t priority, uint8_t flags, int16_t workSize)
+{
+    // A priority outside the range would run before the head or after the tail: a caller's bug.
+    if (priority < kTaskPriorityMin || priority > kTaskPriorityMax) {
+        mgErrorReport("mgTaskCreate", "priority out of range");
+        return nullptr;
+    }
+    auto* task = static_cast<MgTask*>(std::malloc(sizeof(MgTask)));
+    void* work = std::malloc(workSize > 0 ? static_cast<size_t>(workSize) : 1);
+    if (!task || !work) {
+        std::free(task);
+        std::free(work);
+        mgErrorReport("mgTaskCreate", "out of memory");
+        return nullptr;
+    }
+
+    MgTask* at = g_mg.head.next;
+    while (at != &g_mg.tail && at->priority <= priority)
+        at = at->next;
+
+    task->table = table;
+    task->priority = priority;
+    task->flags = flags;
+    task->state = 0;
+    task->work = work;
+    task->prev = at->prev;
+    task->next = at;
+    at->prev->next = task;
+    at->prev = task;
+
+    ++g_mg.count;
+    return work;
+}
+
+void mgTaskRunAll()
+{
+    CMgHost* host = mgGetHost();
+    if (host && host->GetRunState() == kRunPaused)
+        return;
+
+    for (MgTask* task = &g_mg.head; task; task = g_mg.current->next) {
+        g_mg.current = task;
+        g_mg.currentState = &task->state;
+        g_mg.currentWork = task->work;
+        if (task->flags & kTaskRuns)
+            task->table[task->state]();
+    }
+}
+
+int mgTaskFree(MgTask* task)
+{
+    if (!task->table)
+        return 0;
+    // Sentinels are never freed: they are not allocated.
+    if (task == &g_mg.head || task == &g_mg.tail)
+        return 0;
+    task->prev->next = task->next;
+    task->next->prev = task->prev;
+    // The running pass continues with the task that followed the freed one.
+    if (g_mg.current == task)
+        g_mg.current = task->prev;
+    std::free(task->work);
+    std::free(task);
+    --g_mg.count;
+    return 1;
+}
+
+void mgTaskEnd() { mgTaskFree(g_mg.current); }
+
+void mgTaskNop() {}
+
+void mgGameStart()
+{
+    if (g_setUp)
+        g_setUp();
+    ++*g_mg.currentState;
+}

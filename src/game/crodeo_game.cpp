@@ -1,0 +1,38 @@
+#include "game/crodeo_game.h"
+
+#include "framework/frame_step.h"
+#include "framework/mg_task.h"
+#include "game/setup.h"
+
+CRodeoGame::CRodeoGame() { mgSetGameSetUp(SetUpGame); }
+
+CRodeoGame::~CRodeoGame() { mgSetGameSetUp(nullptr); }
+
+void CRodeoGame::GetInfo(MgGameInfo* info)
+{
+    info->title = "ミロンのロデオ";
+    info->version = "1.00";
+    info->code = "MX100";
+    info->scoreUnit = "秒ミロン";
+    info->width = 400;
+    info->height = 300;
+    info->stepInterval = 0;
+    info->usesArchive = 1;
+}
+
+int CRodeoGame::Init() { return mgGameInit(); }
+
+int CRodeoGame::Shutdown() { return mgGameShutdown(); }
+
+int CRodeoGame::Step(int advance) { return mgGameStep(advance); }
+
+int CRodeoGame::OnMessage(const platform::MessageRecord* message)
+{
+    return mgGameOnMessage(message);
+}
+
+void CRodeoGame::OnStart() {}
+
+void CRodeoGame::Stop(int stop) { mgGameStop(stop); }
+
+void CRodeoGame::ResetClock() { mgGameResetClock(); }

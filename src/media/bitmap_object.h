@@ -1,0 +1,24 @@
+// bitmap_object.h -- the bitmap object table: sprite sheets held as surfaces in the screen's
+// pixel format, each with a source colour key, named by a small index (1..255).
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class Surface;
+}
+
+inline constexpr int kBitmapObjectCount = 256;
+inline constexpr int kObjectNameSize = 260;
+
+// Loads a sheet into a free entry; its index, or 0 after a fatal report.
+int klLoadObject(const char* name);
+
+// Loads a sheet into the given entry, replacing its surface; 1, or 0 after a fatal report.
+int klDrawSwapObject(const char* name, int index);
+
+// Reloads one entry from its remembered name after a display rebuild. Returns 1.
+int klDrawRestoreObject(int index);
+
+// The entry's surface, or nullptr (index 0 or out of range, not loaded, released).
+platform::Surface* klObjectSurface(int index);

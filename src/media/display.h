@@ -1,0 +1,30 @@
+// display.h -- the 400 x 300 picture: the back surface all drawing goes to, and its present
+// into the picture window. The only code that creates or presents the display surfaces.
+#pragma once
+
+namespace platform {
+class Surface;
+}
+
+inline constexpr int kPictureWidth = 400;
+inline constexpr int kPictureHeight = 300;
+
+// Builds the display (back surface in the screen's format); records MgContext::displayBits.
+// 1 on success; 0 after a fatal report (or, during a rebuild, a silent front-surface failure).
+int klDrawInit(int width, int height, int depth);
+
+// Gives back every bitmap object surface and every display object. Returns 1.
+int klDrawRelease();
+
+// Copies the back surface into the picture window. 1 when copied or skipped (display lost);
+// 0 when there is no back or front surface.
+int klDrawPresent();
+
+// Fills the back surface with pixel value 0.
+void klDrawClear();
+
+// Makes the desktop visible for a system message box.
+void klDrawFlipToGDI();
+
+// The back surface, or nullptr when the display is not built.
+platform::Surface* klDrawBackSurface();

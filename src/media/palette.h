@@ -1,0 +1,25 @@
+// palette.h -- the picture's palette on an 8-bit screen: the sheets' colour table realised
+// between the twenty static colours, so that index n on the back surface shows colour n.
+#pragma once
+
+#include <cstdint>
+
+struct MgColorTableEntry {
+    uint8_t blue, green, red, reserved; // as in a BMP colour table
+};
+
+// Remembers the path; at 8 bits loads and realises the file's palette. 1 done or not 8 bits;
+// 0 when the file cannot be read or is not an 8-bit BMP.
+int klDrawLoadPalette(const char* path);
+
+// Loads the remembered palette file again (last step of a display rebuild).
+int klDrawReloadPalette();
+
+// Builds the logical palette from a 256-entry colour table and makes it the game palette.
+void klDrawMakePalette(const MgColorTableEntry* table);
+
+// Realises an all-black palette once and drops it.
+void klDrawFlushPalette();
+
+// Realises the game palette in the picture window again (the palette messages).
+void klDrawRealizePalette();

@@ -1,0 +1,47 @@
+// sprite.h -- the retained scene: one priority-ordered list of sprite nodes, drawn every
+// frame lowest priority first, and the two blitters (plain keyed copy, keyed stretch) with
+// their clipping to the picture. The game writes node fields directly.
+#pragma once
+
+#include <cstdint>
+
+struct SpriteNode {
+    SpriteNode* previous = nullptr;
+    SpriteNode* next = nullptr;
+    uint32_t priority = 0; // lower is drawn first
+    int32_t visible = 0;
+    int32_t object = 0;    // source bitmap object index
+    int32_t x = 0;         // destination left, top
+    int32_t y = 0;
+    int32_t right = 0;     // destination right, bottom: stretch mode only
+    int32_t bottom = 0;
+    int32_t sourceLeft = 0; // rectangle in the sheet, right and bottom exclusive
+    int32_t sourceTop = 0;
+    int32_t sourceRight = 0;
+    int32_t sourceBottom = 0;
+    uint8_t stretch = 0;   // non-zero: stretch mode
+    int32_t target = 0;    // bitmap object to draw into; 0: the back surface
+};
+
+// Makes the head node. Returns 1.
+int klSpriteInit();
+
+// A zero-filled node linked before every node of equal or higher priority.
+SpriteNode* klSpriteAdd(uint32_t priority);
+
+// Unlinks and frees a node. Returns 1.
+int klSpriteRemove(SpriteNode* node);
+
+// Draws every visible node in list order. Returns 1.
+int klSpriteDrawAll();
+
+// Frees every node, the head included. Returns 1.
+int klSpriteRelease();
+
+// Plain mode: keyed copy of the source rectangle to (x, y), clipped to the picture.
+void klDrawObject(int target, int x, int y, int object, int sourceLeft, int sourceTop,
+                  int sourceRight, int sourceBottom);
+
+// Stretch mode: keyed scaled copy to (x, y, x + width, y + height), clipped to 399 x 299.
+void klDrawStretchObject(int target, int x, int y, int object, int sourceLeft, int sourceTop,
+                         int sourceRight, int sourceBottom, int width, int height);

@@ -1,0 +1,23 @@
+// geometry.h -- plain points and rectangles shared by the platform layer and the game.
+// Rectangles are (left, top, right, bottom) with right and bottom exclusive.
+#pragma once
+
+namespace platform {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+} // namespace platform

@@ -1,0 +1,220 @@
+#include "app/cmg_app.h"
+
+#include "app/cmg_frame.h"
+#include "app/cmg_view.h"
+#include "framework/mg_game.h"
+#include "platform/clock.h"
+
+#include <QAbstractEventDispatcher>
+#include <QKeyEvent>
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+constexpr int kQuitEvent = QEvent::User + 900;
+CMgApp* g_app = nullptr;
+
+class QuitEvent : public QEvent {
+public:
+    explicit QuitEvent(int code) : QEvent(static_cast<QEvent::Type>(kQuitEvent)), exitCode(code) {}
+    int exitCode;
+};
+} // namespace
+
+CMgApp::CMgApp()
+{
+    g_app = this;
+    m_wakeTimer.setTimerType(Qt::PreciseTimer);
+    m_wakeTimer.setInterval(1);
+    qApp->installEventFilter(this);
+    platform::setKeyboardSource(&m_heldKeys);
+}
+
+CMgApp::~CMgApp()
+{
+    qApp->removeEventFilter(this);
+    platform::setKeyboardSource(nullptr);
+    delete m_pMainWnd.data();
+    g_app = nullptr;
+}
+
+CMgApp* CMgApp::Instance() { return g_app; }
+
+int CMgApp::InitInstance()
+{
+    auto* frame = new CMgFrame;
+    m_pMainWnd = frame;
+    // The profile of the saved record lives under the maker's key and the game's title.
+    QCoreApplication::setOrganizationName(QStringLiteral("TAPPERHOUSE"));
+    QCoreApplication::setApplicationName(QString::fromStdString(frame->m_info.title));
+
+    if (!frame->IsWindowCreated())
+        return 0;
+    if (!m_guard.Acquire(frame->m_info.code.c_str(), frame, 1))
+        return 0;
+    return frame->InitialPlacement();
+}
+
+int CMgApp::Run()
+{
+    if (!m_pMainWnd)
+        PostQuitMessage(0);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    m_last = platform::nowMs();
+    long idleCount = 0;
+    bool idleDone = false;
+
+    for (;;) {
+        // Pump phase: everything queued now, with a frame check before each batch.
+        FrameCheck();
+        m_idleWorthy = false;
+        const bool pumped = dispatcher->processEvents(QEventLoop::AllEvents);
+        if (m_quit)
+            return m_exitCode;
+        if (m_idleWorthy) {
+            idleCount = 0;
+            idleDone = false;
+        }
+        if (pumped)
+            continue;
+
+        // Idle phase: the three rounds after each idle-worthy message, then no more.
+        if (!idleDone) {
+            if (!OnIdle(idleCount++))
+                idleDone = true;
+            continue;
+        }
+
+        // Nothing queued: wait for the next message, or for the next millisecond while the
+        // game is stepped, instead of keeping a core busy.
+        UpdateWakeTimer();
+        dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+        if (m_quit)
+            return m_exitCode;
+    }
+}
+
+void CMgApp::FrameCheck()
+{
+    CMgFrame* frame = m_pMainWnd;
+    if (!frame || frame->IsDestroyed())
+        return;
+    const uint32_t now = platform::nowMs();
+    if (static_cast<int32_t>(now - m_last) <= frame->GetStepInterval())
+        return;
+    // The interval is measured from this check, so a late loop does not catch up.
+    m_last = platform::nowMs();
+    if (frame->m_bStarted && frame->m_bActive) {
+        if (!frame->m_pGame->Step(1))
+            frame->DestroyMainWindow();
+    }
+}
+
+void CMgApp::UpdateWakeTimer()
+{
+    CMgFrame* frame = m_pMainWnd;
+    const bool stepping = frame && !frame->IsDestroyed() && frame->m_bStarted && frame->m_bActive;
+    if (stepping && !m_wakeTimer.isActive())
+        m_wakeTimer.start();
+    else if (!stepping && m_wakeTimer.isActive())
+        m_wakeTimer.stop();
+}
+
+int CMgApp::OnIdle(long count)
+{
+    CMgFrame* frame = m_pMainWnd;
+    switch (count) {
+    case 0:
+        if (frame && !frame->IsDestroyed())
+            frame->UpdateCommandUi();
+        return 1;
+    case 1:
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 1;
+    case 2:
+        if (frame && !frame->IsDestroyed() && !QApplication::focusWidget())
+            frame->View()->setFocus(Qt::OtherFocusReason);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CMgApp::PostQuitMessage(int exitCode)
+{
+    QCoreApplication::postEvent(this, new QuitEvent(exitCode), Qt::LowEventPriority);
+}
+
+bool CMgApp::event(QEvent* event)
+{
+    if (event->type() == kQuitEvent) {
+        m_quit = true;
+        m_exitCode = static_cast<QuitEvent*>(event)->exitCode;
+        return true;
+    }
+    return QObject::event(event);
+}
+
+bool CMgApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (IsIdleMessage(event, &m_lastMousePos))
+        m_idleWorthy = true;
+    TrackHeldKeys(event);
+    return QObject::eventFilter(watched, event);
+}
+
+// The game asks whether a key is held at a given moment; key events keep the answer.
+void CMgApp::TrackHeldKeys(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_R && !key->isAutoRepeat()) {
+            if (event->type() == QEvent::KeyPress)
+                m_heldKeys.press(platform::Key::R);
+            else
+                m_heldKeys.release(platform::Key::R);
+        }
+        break;
+    }
+    case QEvent::ApplicationDeactivate:
+        m_heldKeys.releaseAll();
+        break;
+    default:
+        break;
+    }
+}
+
+// Messages after which the idle rounds run again: input, activation, focus and our own
+// posted messages. Paints, timers and a mouse move to where the pointer already was are not.
+bool CMgApp::IsIdleMessage(QEvent* event, QPoint* lastMousePos)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const QPoint pos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (pos == *lastMousePos)
+            return false;
+        *lastMousePos = pos;
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ApplicationStateChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::EnabledChange:
+        return true;
+    default:
+        return event->type() >= QEvent::User && event->type() != kQuitEvent;
+    }
+}

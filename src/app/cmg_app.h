@@ -1,0 +1,60 @@
+// cmg_app.h -- the application object: creates the main frame, keeps a single instance and
+// runs the message loop, which is also the game's heartbeat. Whenever the millisecond clock
+// has moved on, the loop steps the started, active game; the 16 ms ticks live in the step.
+#pragma once
+
+#include "app/cinstance_guard.h"
+#include "platform/keyboard.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+
+class CMgFrame;
+
+class CMgApp : public QObject {
+    Q_OBJECT
+public:
+    CMgApp();
+    ~CMgApp() override;
+
+    // FALSE ends the program before the loop starts (no message is shown).
+    int InitInstance();
+
+    // Runs until the quit message; returns its exit code.
+    int Run();
+
+    // One idle round: 0 user-interface updates, 1 clean-up, 2 focus fix. TRUE while more
+    // idle work is wanted.
+    int OnIdle(long count);
+
+    // Ends the loop after the messages already queued, like a posted quit message.
+    void PostQuitMessage(int exitCode);
+
+    // The application object, or nullptr before it exists.
+    static CMgApp* Instance();
+
+    CMgFrame* MainFrame() const { return m_pMainWnd; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FrameCheck();
+    void UpdateWakeTimer();
+    static bool IsIdleMessage(QEvent* event, QPoint* lastMousePos);
+    void TrackHeldKeys(QEvent* event);
+
+    CInstanceGuard m_guard;
+    QPointer<CMgFrame> m_pMainWnd;
+    uint32_t m_last = 0;          // clock reading of the last frame check that stepped
+    bool m_quit = false;
+    int m_exitCode = 0;
+    bool m_idleWorthy = false;    // an idle-worthy message arrived since the last check
+    QPoint m_lastMousePos;
+    QTimer m_wakeTimer;           // wakes the loop each millisecond while the game steps
+    platform::HeldKeys m_heldKeys; // the keys the game asks about, from key events
+};

@@ -1,0 +1,336 @@
+#include "app/cmg_frame.h"
+
+#include "app/cmg_app.h"
+#include "app/cmg_view.h"
+#include "game/crodeo_game.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/qt/posted_events.h"
+#include "records/record_storage.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QShortcut>
+#include <QWindow>
+
+namespace {
+
+constexpr unsigned kArchiveResourceId = 999;
+
+// Accelerator table: every key is a plain key without modifiers.
+struct Accelerator {
+    Qt::Key key;
+    int command;
+};
+constexpr Accelerator kAccelerators[] = {
+    {Qt::Key_F5, kCmdNewGame},      {Qt::Key_F6, kCmdTogglePause}, {Qt::Key_F7, kCmdStop},
+    {Qt::Key_F8, kCmdRecords},      {Qt::Key_F9, kCmdHelp},        {Qt::Key_F10, kCmdAbout},
+    {Qt::Key_Escape, kCmdExit},
+};
+
+} // namespace
+
+CMgFrame::CMgFrame()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      m_pGame(std::make_unique<CRodeoGame>())
+{
+    m_pGame->GetInfo(&m_info);
+    m_nRunState = kRunStopped;
+    mgSetMainWindow(this);
+
+    // The window is created hidden: the toolbar strip above, the picture below it.
+    setWindowIcon(QIcon(QStringLiteral(":/icon/128")));
+    m_toolStrip = new QWidget(this);
+    m_toolStrip->setGeometry(0, 0, m_info.width, kToolBarHeight);
+    m_wndView = new CMgView(this, this);
+    m_wndView->move(0, kToolBarHeight);
+    setFixedSize(m_info.width, m_info.height + kToolBarHeight);
+    UpdateButtons();
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
+}
+
+CMgFrame::~CMgFrame()
+{
+    if (mgGetMainWindow() == this)
+        mgSetMainWindow(nullptr);
+}
+
+int CMgFrame::InitialPlacement()
+{
+    if (!m_pGame)
+        return 0;
+    LoadRecord(&m_record, m_info.code.c_str());
+    m_bRecordLoaded = 1;
+
+    move(m_record.windowX, m_record.windowY);
+    setWindowTitle(QString::fromStdString(m_info.title));
+    show();
+    if (QWindow* handle = windowHandle()) {
+        connect(handle, &QWindow::screenChanged, this, [this] {
+            m_wndView->WindowProc(platform::WindowMessage::DisplayChange);
+        });
+    }
+    repaint();
+    // Without a start-up intro to wait for, the game starts once the frame is shown.
+    platform::postPlainEvent(this, platform::kEventStartGame);
+    return 1;
+}
+
+bool CMgFrame::event(QEvent* event)
+{
+    switch (static_cast<int>(event->type())) {
+    case platform::kEventStartGame:
+        OnStartGame();
+        return true;
+    case platform::kEventRideResult:
+        OnRideResult();
+        return true;
+    case platform::kEventCommand:
+        OnCommand(static_cast<platform::CommandEvent*>(event)->id());
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void CMgFrame::OnStartGame()
+{
+    if (m_bDestroyed || m_bStarted)
+        return;
+    repaint();
+    const QString caption = QString::fromStdString(m_info.title);
+    if (m_info.usesArchive && !m_archive.Extract(kArchiveResourceId)) {
+        platform::showMessageBox({"リソースが壊れています。", m_info.title, platform::MessageIcon::Hand});
+        DestroyMainWindow();
+        return;
+    }
+    const int result = m_pGame->Init();
+    if (result != 0) {
+        // A display failure has already been reported and has destroyed the frame; one
+        // message is enough then.
+        if (!m_bDestroyed) {
+            platform::showMessageBox({result == 1 ? "DirectX の初期化に失敗しました。"
+                                                  : "リソース不足により初期化に失敗しました。",
+                                      m_info.title, platform::MessageIcon::Hand});
+        }
+        DestroyMainWindow();
+        return;
+    }
+    m_wndView->setFocus(Qt::OtherFocusReason);
+    LoadAccelTable();
+    m_bActive = 1;
+    m_bStarted = 1;
+}
+
+void CMgFrame::LoadAccelTable()
+{
+    for (const Accelerator& a : kAccelerators) {
+        auto* shortcut = new QShortcut(QKeySequence(a.key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        const int command = a.command;
+        connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
+        m_accelerators.push_back(shortcut);
+    }
+}
+
+void CMgFrame::OnCommand(int id)
+{
+    if (m_bDestroyed)
+        return;
+    switch (id) {
+    case kCmdNewGame:
+        SetRunState(kRequestStart);
+        break;
+    case kCmdPause:
+        SetRunState(kRequestTogglePause);
+        break;
+    case kCmdStop:
+        if (m_nRunState == kRunPaused)
+            m_pGame->Stop(0);
+        SetRunState(kRequestStop);
+        break;
+    case kCmdTogglePause:
+        TogglePauseButton();
+        break;
+    case kCmdExit:
+        DestroyMainWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+platform::PictureWindow* CMgFrame::GetPictureWindow() { return m_wndView; }
+
+void CMgFrame::SetRunState(int request)
+{
+    const uint32_t now = platform::nowMs();
+    switch (request) {
+    case kRequestStop:
+        if (m_nRunState == kRunStopped)
+            return;
+        // A pause still under way is left out of the play time, as a resume would.
+        if (m_nRunState == kRunPaused)
+            m_dwRunStart += now - m_dwPauseStart;
+        m_nRunState = kRunStopped;
+        UpdateButtons();
+        m_pGame->ResetClock();
+        m_record.totalPlayMs += platform::nowMs() - m_dwRunStart;
+        break;
+    case kRequestStart:
+        if (m_nRunState != kRunStopped)
+            return;
+        m_nRunState = kRunRunning;
+        UpdateButtons();
+        m_pGame->OnStart();
+        m_dwRunStart = platform::nowMs();
+        break;
+    case kRequestTogglePause:
+        if (m_nRunState == kRunRunning) {
+            m_nRunState = kRunPaused;
+            UpdateButtons();
+            m_pGame->Stop(1);
+            m_dwPauseStart = platform::nowMs();
+        } else if (m_nRunState == kRunPaused) {
+            m_nRunState = kRunRunning;
+            UpdateButtons();
+            m_pGame->Stop(0);
+            m_dwRunStart += platform::nowMs() - m_dwPauseStart;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CMgFrame::ReportResult(const char* text, uint32_t ms)
+{
+    m_strResult = text ? text : "";
+    m_dwResultMs = ms;
+    platform::postPlainEvent(this, platform::kEventRideResult);
+}
+
+void CMgFrame::OnRideResult()
+{
+    // The name entry places the result and asks for the name.
+}
+
+void CMgFrame::UpdateButtons()
+{
+    // The toolbar's run buttons follow the run state.
+}
+
+void CMgFrame::UpdateCommandUi()
+{
+    // The toolbar's command-update rules run here in the idle pass.
+}
+
+void CMgFrame::TogglePauseButton()
+{
+    if (m_nRunState == kRunStopped)
+        return;
+    SetRunState(kRequestTogglePause);
+}
+
+void CMgFrame::SuspendForModal()
+{
+    if (!m_bActive)
+        return;
+    if (m_nRunState == kRunStopped) {
+        m_pGame->Stop(1);
+        m_bResumeAfterModal = 0;
+        m_bFrozen = 1;
+        return;
+    }
+    m_bResumeAfterModal = m_nRunState == kRunRunning ? 1 : 0;
+    if (m_nRunState == kRunRunning)
+        TogglePauseButton();
+}
+
+void CMgFrame::ResumeAfterModal()
+{
+    if (m_bActive) {
+        if (m_bResumeAfterModal) {
+            TogglePauseButton();
+        } else if (m_bFrozen) {
+            m_pGame->Stop(0);
+            m_bFrozen = 0;
+        }
+        return;
+    }
+    if (m_bResumeAfterModal) {
+        m_bResumeAfterModal = 0;
+        m_bResumeOnActivate = 1;
+    }
+}
+
+void CMgFrame::OnActivateApp(bool active)
+{
+    if (!m_bStarted || m_bDestroyed)
+        return;
+    m_bActive = active ? 1 : 0;
+    if (active) {
+        if (m_nRunState == kRunPaused && m_bResumeOnActivate) {
+            SetRunState(kRequestTogglePause);
+            m_bResumeOnActivate = 0;
+        }
+    } else if (m_nRunState == kRunRunning) {
+        SetRunState(kRequestTogglePause);
+        m_bResumeOnActivate = 1;
+    }
+}
+
+void CMgFrame::BringForward()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void CMgFrame::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_bStarted && !m_bDestroyed)
+        m_wndView->WindowProc(platform::WindowMessage::Move);
+}
+
+void CMgFrame::closeEvent(QCloseEvent* event)
+{
+    // Closing the window ends the program the same way as the Exit command.
+    event->ignore();
+    DestroyMainWindow();
+}
+
+void CMgFrame::SaveRecordNow()
+{
+    SaveRecord(m_record, m_info.code.c_str());
+}
+
+void CMgFrame::DestroyMainWindow()
+{
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    if (m_bStarted)
+        m_pGame->Shutdown();
+    if (m_bRecordLoaded) {
+        // The restored position, also when the window is minimised.
+        m_record.windowX = x();
+        m_record.windowY = y();
+        SaveRecordNow();
+    }
+    for (QShortcut* shortcut : m_accelerators)
+        shortcut->setEnabled(false);
+    mgSetMainWindow(nullptr);
+    hide();
+    if (CMgApp* app = CMgApp::Instance())
+        app->PostQuitMessage(0);
+    deleteLater();
+}

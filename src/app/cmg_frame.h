@@ -1,0 +1,117 @@
+// cmg_frame.h -- the main frame: the program's main window and the host of the game.
+// It owns the game object, the picture window, the toolbar strip, the saved record and the
+// extracted assets; it turns commands into run-state changes, pauses around deactivation
+// and modal actions, starts the game on the start message and saves the record at the end.
+// The run state changes only in CMgHost::SetRunState.
+#pragma once
+
+#include "app/casset_archive.h"
+#include "framework/mg_game.h"
+#include "framework/mg_host.h"
+#include "records/mg_info_record.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMgView;
+class QShortcut;
+
+// Command ids of the buttons and keys.
+enum MgCommand : int {
+    kCmdNewGame = 1000,
+    kCmdPause = 1001,
+    kCmdStop = 1002,
+    kCmdTogglePause = 1003,
+    kCmdRecords = 1004,
+    kCmdAbout = 1006,
+    kCmdExit = 1007,
+    kCmdHelp = 1011,
+};
+
+class CMgFrame : public QWidget, public CMgHost, public CMgMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kToolBarHeight = 36; // pixels above the picture
+
+    CMgFrame();
+    ~CMgFrame() override;
+
+    // Called by CMgApp::InitInstance: loads the record, sizes and places the frame, shows it
+    // and starts the start-up sequence. FALSE ends the program.
+    int InitialPlacement();
+
+    // Around every modal action: pause a run or freeze the game clock, and undo it after.
+    void SuspendForModal();
+    void ResumeAfterModal();
+
+    // Enabling and checking of the run buttons; called whenever the run state changes.
+    void UpdateButtons();
+    // The idle pass's command-update round.
+    void UpdateCommandUi();
+    // F6: toggles the pause button and the pause.
+    void TogglePauseButton();
+
+    // Handles a command id (button or key).
+    void OnCommand(int id);
+
+    // A later copy of the program asked this one to come forward.
+    void BringForward();
+
+    // The program became the active application, or stopped being it.
+    void OnActivateApp(bool active);
+
+    bool IsWindowCreated() const { return m_wndView != nullptr; }
+    bool IsDestroyed() const { return m_bDestroyed; }
+    CMgView* View() const { return m_wndView; }
+
+    // CMgHost
+    platform::PictureWindow* GetPictureWindow() override;
+    void SetRunState(int request) override;
+    int GetRunState() override { return m_nRunState; }
+    void ReportResult(const char* text, uint32_t ms) override;
+    void SetStepInterval(int ms) override { m_info.stepInterval = ms; }
+    int GetStepInterval() override { return m_info.stepInterval; }
+    const char* FindAsset(const char* name) override { return m_archive.Find(name); }
+
+    // CMgMainWindow
+    CMgHost* GetHost() override { return this; }
+    void HideMainWindow() override { hide(); }
+    void DestroyMainWindow() override;
+
+    // Fields, as the dialogs and the run loop read them.
+    int m_bActive = 0;            // the program is the active application
+    int m_bResumeOnActivate = 0;  // resume the run when the program is activated again
+    int m_bStarted = 0;           // the start message has initialised the game
+    int m_bFrozen = 0;            // the clock was frozen for a modal action with no run
+    int m_nRunState = kRunStopped;
+    CMgView* m_wndView = nullptr;
+    std::unique_ptr<CMgGame> m_pGame;
+    MgInfoRecord m_record{};
+    int m_bRecordLoaded = 0;
+    CAssetArchive m_archive;
+    MgGameInfo m_info;
+    int m_bResumeAfterModal = 0;  // a run paused for a modal action resumes after it
+    std::string m_strResult;      // last ride result, as text
+    uint32_t m_dwResultMs = 0;
+    uint32_t m_dwRunStart = 0;    // ms when the run started, moved on by every pause
+    uint32_t m_dwPauseStart = 0;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void OnStartGame();
+    void OnRideResult();
+    void LoadAccelTable();
+    void SaveRecordNow();
+
+    QWidget* m_toolStrip = nullptr;
+    std::vector<QShortcut*> m_accelerators;
+    bool m_bDestroyed = false;
+};

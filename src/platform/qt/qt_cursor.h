@@ -1,0 +1,24 @@
+// qt_cursor.h -- the real system pointer: position through QCursor; visibility as a counter
+// (the pointer shows while it is >= 0) applied as a blank cursor over the picture widget.
+#pragma once
+
+#include "platform/cursor.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+
+class QtCursorControl : public CursorControl {
+public:
+    explicit QtCursorControl(QWidget* picture) : m_picture(picture) {}
+    Point position() override;
+    void setPosition(Point screen) override;
+    int show(bool visible) override;
+
+private:
+    QPointer<QWidget> m_picture;
+    int m_counter = 0;
+};
+
+} // namespace platform

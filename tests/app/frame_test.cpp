@@ -1,0 +1,174 @@
+// The frame's run state: starting, pausing and stopping by command, click, deactivation and
+// modal actions, with the play time leaving pauses out and clicks counted by the run state.
+#include "app/cmg_frame.h"
+#include "app/cmg_view.h"
+#include "framework/mg_context.h"
+#include "platform/clock.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::WindowMessage;
+
+class FrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "frame_test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        g_mg = MgContext{};
+        frame = new CMgFrame;
+        ASSERT_EQ(frame->m_pGame->Init(), 0);
+        frame->m_bStarted = 1;
+        frame->m_bActive = 1;
+    }
+    void TearDown() override
+    {
+        frame->m_pGame->Shutdown();
+        delete frame;
+    }
+
+    void press(WindowMessage m) { frame->View()->WindowProc(m, 10, 10); }
+
+    platform::ScopedTestClock clock{100000};
+    CMgFrame* frame = nullptr;
+};
+
+TEST_F(FrameTest, RunStateFollowsTheRequestTable)
+{
+    struct Step {
+        int request;
+        int state;
+    };
+    const Step steps[] = {
+        {kRequestTogglePause, kRunStopped}, // pause while stopped: nothing
+        {kRequestStop, kRunStopped},
+        {kRequestStart, kRunRunning},
+        {kRequestStart, kRunRunning},
+        {kRequestTogglePause, kRunPaused},
+        {kRequestStart, kRunPaused},
+        {kRequestTogglePause, kRunRunning},
+        {7, kRunRunning},
+        {kRequestStop, kRunStopped},
+    };
+    for (const Step& s : steps) {
+        frame->SetRunState(s.request);
+        EXPECT_EQ(frame->GetRunState(), s.state) << "request " << s.request;
+    }
+}
+
+TEST_F(FrameTest, PlayTimeLeavesPausesOut)
+{
+    frame->SetRunState(kRequestStart);
+    clock.advance(10000);
+    frame->SetRunState(kRequestTogglePause);
+    EXPECT_EQ(g_mg.stopped, 1);
+    clock.advance(5000);
+    frame->SetRunState(kRequestTogglePause);
+    EXPECT_EQ(g_mg.stopped, 0);
+    clock.advance(3000);
+    frame->SetRunState(kRequestStop);
+    EXPECT_EQ(frame->m_record.totalPlayMs, 13000u);
+}
+
+TEST_F(FrameTest, StopWhilePausedLeavesThePauseInProgressOut)
+{
+    frame->m_record.totalPlayMs = 500;
+    frame->SetRunState(kRequestStart);
+    clock.advance(2000);
+    frame->SetRunState(kRequestTogglePause);
+    clock.advance(60000);
+    frame->OnCommand(kCmdStop);
+    EXPECT_EQ(frame->GetRunState(), kRunStopped);
+    EXPECT_EQ(frame->m_record.totalPlayMs, 2500u);
+    EXPECT_EQ(g_mg.stopped, 0); // the clock was unfrozen first
+}
+
+TEST_F(FrameTest, PressesStartAndCountByRunState)
+{
+    press(WindowMessage::LeftButtonDown); // stopped: starts a run, counts
+    EXPECT_EQ(frame->GetRunState(), kRunRunning);
+    EXPECT_EQ(frame->m_record.totalClicks, 1u);
+    press(WindowMessage::RightButtonDoubleClick); // running: counts
+    press(WindowMessage::LeftButtonUp);           // releases never count
+    EXPECT_EQ(frame->m_record.totalClicks, 2u);
+    frame->SetRunState(kRequestTogglePause);
+    press(WindowMessage::RightButtonDown); // paused: neither counts nor resumes
+    EXPECT_EQ(frame->GetRunState(), kRunPaused);
+    EXPECT_EQ(frame->m_record.totalClicks, 2u);
+    EXPECT_EQ(g_mg.rightDown, 0);
+}
+
+TEST_F(FrameTest, PressesBeforeTheStartMessageDoNothing)
+{
+    frame->m_bStarted = 0;
+    press(WindowMessage::LeftButtonDown);
+    EXPECT_EQ(frame->GetRunState(), kRunStopped);
+    EXPECT_EQ(frame->m_record.totalClicks, 0u);
+}
+
+TEST_F(FrameTest, ModalActionFreezesTheTitleAndPausesARun)
+{
+    frame->SuspendForModal(); // stopped: the clock freezes
+    EXPECT_EQ(g_mg.stopped, 1);
+    EXPECT_EQ(g_mg.cursorShown, 1);
+    frame->ResumeAfterModal();
+    EXPECT_EQ(g_mg.stopped, 0);
+
+    frame->SetRunState(kRequestStart);
+    frame->SuspendForModal(); // running: paused for the dialog
+    EXPECT_EQ(frame->GetRunState(), kRunPaused);
+    frame->ResumeAfterModal();
+    EXPECT_EQ(frame->GetRunState(), kRunRunning);
+
+    frame->SetRunState(kRequestTogglePause); // the player paused: stays paused
+    frame->SuspendForModal();
+    frame->ResumeAfterModal();
+    EXPECT_EQ(frame->GetRunState(), kRunPaused);
+}
+
+TEST_F(FrameTest, DeactivationPausesARunAndActivationResumesIt)
+{
+    frame->SetRunState(kRequestStart);
+    frame->OnActivateApp(false);
+    EXPECT_EQ(frame->GetRunState(), kRunPaused);
+    EXPECT_EQ(frame->m_bActive, 0);
+    frame->OnActivateApp(true);
+    EXPECT_EQ(frame->GetRunState(), kRunRunning);
+
+    frame->SetRunState(kRequestTogglePause); // paused by the player
+    frame->OnActivateApp(false);
+    frame->OnActivateApp(true);
+    EXPECT_EQ(frame->GetRunState(), kRunPaused);
+}
+
+TEST_F(FrameTest, ModalActionWhileInactiveResumesOnActivation)
+{
+    frame->SetRunState(kRequestStart);
+    frame->SuspendForModal();
+    frame->m_bActive = 0; // the program lost the foreground during the dialog
+    frame->ResumeAfterModal();
+    EXPECT_EQ(frame->GetRunState(), kRunPaused);
+    EXPECT_EQ(frame->m_bResumeOnActivate, 1);
+    frame->OnActivateApp(true);
+    EXPECT_EQ(frame->GetRunState(), kRunRunning);
+}
+
+TEST_F(FrameTest, ReportedResultArrivesAsAPostedMessage)
+{
+    frame->ReportResult("  1.234", 1234);
+    EXPECT_EQ(frame->m_strResult, "  1.234");
+    EXPECT_EQ(frame->m_dwResultMs, 1234u);
+}
+
+} // namespace

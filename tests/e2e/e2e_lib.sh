@@ -1,0 +1,64 @@
+# Shared helpers of the end-to-end tests: an isolated home for each run, starting the game,
+# finding its window, reading its geometry.
+set -euo pipefail
+
+[ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
+command -v xdotool >/dev/null || { echo "xdotool missing: skipped"; exit 77; }
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Every run gets its own profile, token file, lock and temp folder.
+e2e_home=$(mktemp -d)
+chmod 700 "$e2e_home"
+export HOME=$e2e_home
+export XDG_CONFIG_HOME=$e2e_home/config
+export XDG_RUNTIME_DIR=$e2e_home/run
+export TMPDIR=$e2e_home/tmp
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+started_pids=()
+e2e_cleanup() {
+  for p in "${started_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$e2e_home"
+}
+trap e2e_cleanup EXIT
+
+# start_game: starts the executable in the background; sets game_pid.
+start_game() {
+  "$MIRON_RODEO" >"$e2e_home/game-$$.log" 2>&1 &
+  game_pid=$!
+  started_pids+=("$game_pid")
+}
+
+# wait_window PID SECONDS: prints the id of the game's visible window.
+wait_window() {
+  local pid=$1 limit=$2 id=""
+  for _ in $(seq 1 $((limit * 10))); do
+    id=$(xdotool search --onlyvisible --pid "$pid" --name "ミロンのロデオ" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# window_size ID: prints "WIDTH HEIGHT" of the window's client area.
+window_size() {
+  xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'
+}
+
+# wait_exit PID SECONDS: succeeds when the process ended in time; sets exit_code.
+wait_exit() {
+  local pid=$1 limit=$2
+  for _ in $(seq 1 $((limit * 20))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      exit_code=0
+      wait "$pid" || exit_code=$?
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}

@@ -1,0 +1,203 @@
+// The frame step turns the millisecond clock into 16 ms ticks: late steps catch up with
+// silent ticks, only the last tick is drawn, presses live for exactly one tick, the system
+// pointer hides over the picture while the clock runs, and a lost display is rebuilt.
+#include "framework/frame_step.h"
+#include "framework/mg_context.h"
+#include "framework/mg_task.h"
+#include "platform/clock.h"
+#include "platform/cursor.h"
+#include "support/fake_host.h"
+#include "support/recorders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int g_ticks = 0;
+int g_leftSeen = 0;
+
+void probe()
+{
+    ++g_ticks;
+    if (g_mg.leftPressed)
+        ++g_leftSeen;
+}
+const MgStateFn kProbeTable[] = {probe, mgTaskEnd};
+
+class FrameStepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_mg = MgContext{};
+        platform::setCursorControl(&cursor);
+        cursor.setPosition({0, 0}); // outside the picture at (100, 50)
+        ASSERT_EQ(mgGameInit(), 0);
+        mgTaskCreate(kProbeTable, 100, kTaskRuns, 4);
+        g_ticks = 0;
+        g_leftSeen = 0;
+        presentsBefore = host.window.presents;
+    }
+    void TearDown() override
+    {
+        mgGameShutdown();
+        platform::setCursorControl(nullptr);
+    }
+
+    int drawnFrames() const { return host.window.presents - presentsBefore; }
+
+    platform::ScopedTestClock clock{10000};
+    test::FakeHost host;
+    platform::FakeCursor cursor;
+    int presentsBefore = 0;
+};
+
+TEST_F(FrameStepTest, StepAtTheDueTimeRunsOneDrawnTick)
+{
+    clock.advance(15);
+    mgGameStep(1);
+    EXPECT_EQ(g_ticks, 1); // the first tick was due at Init
+    EXPECT_EQ(drawnFrames(), 1);
+    clock.advance(15); // 1 ms before the next tick
+    mgGameStep(1);
+    EXPECT_EQ(g_ticks, 1);
+    EXPECT_EQ(drawnFrames(), 1);
+    clock.advance(1);
+    mgGameStep(1);
+    EXPECT_EQ(g_ticks, 2);
+    EXPECT_EQ(drawnFrames(), 2);
+}
+
+TEST_F(FrameStepTest, LateStepRunsSilentTicksAndDrawsOnce)
+{
+    struct Case {
+        uint32_t lateMs;
+        int ticks;
+    };
+    const Case cases[] = {{0, 1}, {15, 1}, {16, 2}, {50, 4}, {160, 11}};
+    for (const Case& c : cases) {
+        g_mg.nextFrameTime = platform::nowMs();
+        clock.advance(c.lateMs);
+        g_ticks = 0;
+        presentsBefore = host.window.presents;
+        mgGameStep(1);
+        EXPECT_EQ(g_ticks, c.ticks) << c.lateMs;
+        EXPECT_EQ(drawnFrames(), 1) << c.lateMs;
+        const uint32_t ahead = g_mg.nextFrameTime - platform::nowMs();
+        EXPECT_GT(ahead, 0u) << c.lateMs;
+        EXPECT_LE(ahead, 16u) << c.lateMs;
+    }
+}
+
+TEST_F(FrameStepTest, PressSeenInASilentTickIsNotSeenAgain)
+{
+    mgGameStep(1); // tick due at Init
+    platform::MessageRecord press{&host.window, platform::WindowMessage::LeftButtonDown, 10, 10};
+    mgGameOnMessage(&press);
+    clock.advance(50);
+    g_ticks = 0;
+    mgGameStep(1);
+    EXPECT_EQ(g_ticks, 3);
+    EXPECT_EQ(g_leftSeen, 1);
+    EXPECT_EQ(g_mg.leftDown, 1);
+    EXPECT_EQ(g_mg.leftPressed, 0);
+}
+
+TEST_F(FrameStepTest, StepWithoutAdvanceRunsNothingAndDropsTheBacklog)
+{
+    clock.advance(100);
+    mgGameStep(0);
+    EXPECT_EQ(g_ticks, 0);
+    EXPECT_EQ(drawnFrames(), 0);
+    clock.advance(10);
+    mgGameStep(1);
+    EXPECT_EQ(g_ticks, 1);
+}
+
+TEST_F(FrameStepTest, PointerHidesInsideThePictureInclusiveOfItsEdges)
+{
+    struct Case {
+        platform::Point at;
+        bool visible;
+    };
+    const Case cases[] = {
+        {{150, 100}, false}, {{500, 350}, false}, {{501, 100}, true}, {{150, 351}, true},
+        {{100, 50}, false},  {{99, 50}, true},
+    };
+    for (const Case& c : cases) {
+        cursor.setPosition(c.at);
+        mgGameStep(1);
+        EXPECT_EQ(cursor.visible(), c.visible) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(g_mg.cursorShown, c.visible ? 1 : 0);
+    }
+}
+
+TEST_F(FrameStepTest, FrozenClockKeepsThePointerShown)
+{
+    cursor.setPosition({150, 100});
+    mgGameStep(1);
+    ASSERT_FALSE(cursor.visible());
+    mgGameStop(1);
+    EXPECT_TRUE(cursor.visible());
+    mgGameStep(1);
+    EXPECT_TRUE(cursor.visible());
+    mgGameStop(0);
+    mgGameStep(1);
+    EXPECT_FALSE(cursor.visible());
+}
+
+TEST_F(FrameStepTest, FreezeRecordsItsLengthAndRepeatingItDoesNothing)
+{
+    test::DebugRecorder debug;
+    mgGameStop(1);
+    const int presents = host.window.presents;
+    mgGameStop(1);
+    EXPECT_EQ(host.window.presents, presents);
+    EXPECT_EQ(debug.lines, std::vector<std::string>{"Stop1\n"});
+    clock.advance(5000);
+    mgGameStop(0);
+    EXPECT_EQ(g_mg.stopTicks, 5000u);
+    EXPECT_EQ(g_mg.stopped, 0);
+    EXPECT_EQ(debug.lines.back(), "Stop0\n");
+}
+
+TEST_F(FrameStepTest, NothingHappensAfterShutdown)
+{
+    mgGameShutdown();
+    clock.advance(100);
+    cursor.setPosition({150, 100});
+    mgGameStep(1);
+    mgGameStop(1);
+    EXPECT_EQ(g_ticks, 0);
+    EXPECT_EQ(g_mg.stopped, 0);
+    EXPECT_TRUE(cursor.visible());
+}
+
+TEST_F(FrameStepTest, LostDisplayIsRebuiltOneAndAHalfSecondsAfterTheFirstLoss)
+{
+    test::DebugRecorder debug;
+    mgGameStep(1);
+    platform::MessageRecord change{&host.window, platform::WindowMessage::DisplayChange};
+    mgGameOnMessage(&change);
+    clock.advance(1000);
+    mgGameOnMessage(&change); // a second loss does not move the rebuild
+    clock.advance(500);
+    mgGameStep(1);
+    EXPECT_EQ(g_mg.displayLost, 1);
+    clock.advance(1);
+    host.window.depth = 16;
+    mgGameStep(1);
+    EXPECT_EQ(g_mg.displayLost, 0);
+    EXPECT_EQ(g_mg.displayBits, 16);
+    EXPECT_NE(std::find(debug.lines.begin(), debug.lines.end(), "dc 16bit\n"), debug.lines.end());
+}
+
+TEST_F(FrameStepTest, MoveDropsTheBacklog)
+{
+    clock.advance(100);
+    platform::MessageRecord move{&host.window, platform::WindowMessage::Move};
+    mgGameOnMessage(&move);
+    mgGameStep(1);
+    EXPECT_EQ(g_ticks, 1);
+}
+
+} // namespace

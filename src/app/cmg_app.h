@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 
@@ -23,12 +24,15 @@ public:
     // FALSE ends the program before the loop starts (no message is shown).
     int InitInstance();
 
+    // Makes an existing frame the main window instead of InitInstance (tests).
+    void AdoptMainFrame(CMgFrame* frame) { m_pMainWnd = frame; }
+
     // Runs until the quit message; returns its exit code.
     int Run();
 
     // One idle round: 0 user-interface updates, 1 clean-up, 2 focus fix. TRUE while more
     // idle work is wanted.
-    int OnIdle(long count);
+    virtual int OnIdle(long count);
 
     // Ends the loop after the messages already queued, like a posted quit message.
     void PostQuitMessage(int exitCode);

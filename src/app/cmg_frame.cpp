@@ -31,11 +31,13 @@ constexpr Accelerator kAccelerators[] = {
 
 } // namespace
 
-CMgFrame::CMgFrame()
+CMgFrame::CMgFrame() : CMgFrame(std::make_unique<CRodeoGame>()) {}
+
+CMgFrame::CMgFrame(std::unique_ptr<CMgGame> game)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      m_pGame(std::make_unique<CRodeoGame>())
+      m_pGame(std::move(game))
 {
     m_pGame->GetInfo(&m_info);
     m_nRunState = kRunStopped;

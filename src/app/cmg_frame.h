@@ -38,6 +38,8 @@ public:
     static constexpr int kToolBarHeight = 36; // pixels above the picture
 
     CMgFrame();
+    // A frame around another game object (tests drive the host with their own game).
+    explicit CMgFrame(std::unique_ptr<CMgGame> game);
     ~CMgFrame() override;
 
     // Called by CMgApp::InitInstance: loads the record, sizes and places the frame, shows it

@@ -1,10 +1,12 @@
 // main.cpp -- starts the rodeo game: the toolkit, the platform services, the application.
 #include "app/cmg_app.h"
+#include "framework/tick_log.h"
 #include "platform/qt/qt_services.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 
 namespace {
@@ -19,6 +21,18 @@ bool haveDisplay()
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// MG_TICK_LOG=path records how late every tick started and writes it there at the end,
+// one value in microseconds per line (the run-loop measurement reads it).
+void writeTickLog()
+{
+    const char* path = std::getenv("MG_TICK_LOG");
+    if (!path || !*path)
+        return;
+    std::ofstream out(path);
+    for (uint32_t us : mgTickLogLateness())
+        out << us << '\n';
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -31,8 +45,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     platform::installQtServices();
 
+    if (const char* log = std::getenv("MG_TICK_LOG"); log && *log)
+        mgTickLogEnable(1u << 20);
+
     CMgApp app;
     if (!app.InitInstance())
         return 0;
-    return app.Run();
+    const int exitCode = app.Run();
+    writeTickLog();
+    return exitCode;
 }

@@ -4,6 +4,7 @@
 #include "framework/mg_host.h"
 #include "framework/mg_services.h"
 #include "framework/mg_task.h"
+#include "framework/tick_log.h"
 #include "media/bitmap_object.h"
 #include "media/display.h"
 #include "media/palette.h"
@@ -20,8 +21,9 @@ constexpr uint32_t kDisplayRebuildDelayMs = 1500;
 
 // A tick: every task once, then the tick's presses are forgotten, so that each press is
 // seen by exactly one tick, silent or drawn.
-void runTick()
+void runTick(uint32_t dueMs)
 {
+    mgTickLogRecord(dueMs);
     mgTaskRunAll();
     g_mg.leftPressed = 0;
     g_mg.rightPressed = 0;
@@ -113,12 +115,14 @@ int mgGameStep(int advance)
         return 1;
 
     // Missed ticks run silently; only the last tick of a step is drawn.
+    uint32_t due = g_mg.nextFrameTime;
     g_mg.nextFrameTime += g_mg.framePeriod;
     while (static_cast<int32_t>(now - g_mg.nextFrameTime) >= 0) {
-        runTick();
+        runTick(due);
+        due = g_mg.nextFrameTime;
         g_mg.nextFrameTime += g_mg.framePeriod;
     }
-    runTick();
+    runTick(due);
     klSpriteDrawAll();
     klDrawPresent();
     return 1;
@@ -176,8 +180,11 @@ void mgGameStop(int stop)
         return;
     if (stop)
         g_mg.stopTicks = platform::nowMs();
-    else
+    else {
         g_mg.stopTicks = platform::nowMs() - g_mg.stopTicks;
+        // Lets the ride clock leave out every freeze, also two of the same length.
+        g_mg.frozenMsTotal += g_mg.stopTicks;
+    }
     g_mg.nextFrameTime = platform::nowMs();
     if (!g_mg.cursorShown) {
         platform::cursor().show(true);

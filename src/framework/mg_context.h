@@ -32,6 +32,7 @@ struct MgContext {
     uint32_t displayLostTime = 0;
     int stopped = 0;             // the game clock is frozen
     uint32_t stopTicks = 0;      // frozen: ms when it began; after: length of the freeze (game)
+    uint32_t frozenMsTotal = 0;  // game: lengths of all ended freezes added up, ms (wraps)
     int shutDown = 0;            // Shutdown has run: steps and freezes do nothing
 
     MgPalette* palette = nullptr; // logical palette of the picture (8-bit screens)

@@ -1,0 +1,16 @@
+// tick_log.h -- an optional record of how late each tick started against its due time, for
+// the run-loop measurement. Off unless enabled; recording never allocates.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Keeps room for `capacity` ticks; later ticks are not recorded.
+void mgTickLogEnable(size_t capacity);
+
+// Called by the frame step as a tick starts; dueMs is the tick's due time on the ms clock.
+void mgTickLogRecord(uint32_t dueMs);
+
+// Lateness of every recorded tick, in microseconds.
+const std::vector<uint32_t>& mgTickLogLateness();

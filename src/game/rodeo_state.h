@@ -1,0 +1,72 @@
+// rodeo_state.h -- the game-wide variables that the rodeo game's tasks share, with the
+// handles of its sheets, sounds and permanent sprites. One instance lives for the whole
+// program; everything starts at zero. Fields noted "32-bit float" must stay float: the
+// ride's timings come from accumulating them in single precision.
+#pragma once
+
+#include "platform/geometry.h"
+
+#include <cstdint>
+
+struct SpriteNode;
+
+inline constexpr int kRopeDotCount = 30;
+inline constexpr int kDigitCount = 3; // big digits (seconds) and small digits (milliseconds)
+inline constexpr int kNoSound = -1;   // a sound whose file was not found: never played
+
+struct RodeoState {
+    float speed = 0;      // 32-bit float: difficulty; scales every rate of bull and background
+    int16_t tilt = 0;     // rider's lean, -4 (far left) .. 0 upright .. +4 (far right)
+    float pitch = 0;      // 32-bit float: bull's body angle, +3.75 rearing .. -3.75 kicking
+    float riderX = 0;     // 32-bit float: top-left of the rider sprite, picture pixels
+    float riderY = 0;
+    bool rideStarted = false; // after GO: the ride clock runs
+    bool fallen = false;      // the rider has fallen in this ride
+    uint32_t startTick = 0;   // ms from which the ride time counts
+    uint32_t elapsedMs = 0;   // ride time shown by the digits
+    uint32_t finalMs = 0;     // the ride's final time; 0 until taken
+    float scroll = 0;         // 32-bit float: strip position at the left edge, [0, 1200)
+    float bounce = 0;         // 32-bit float: background shake down, [0, 50] pixels
+
+    // Bitmap objects.
+    int bgSheet = 0;
+    int riderSheet = 0;
+    int bullSheet = 0;
+    int partsSheet = 0;
+
+    // Sound objects (kNoSound when the asset was missing).
+    int bgmSound = kNoSound;
+    int puSound = kNoSound;
+    int readySound = kNoSound;
+    int goSound = kNoSound;
+    int bellowSound = kNoSound;
+
+    // Permanent sprites, made once by SetUpGame.
+    SpriteNode* titleSprite = nullptr;
+    SpriteNode* locationSprite = nullptr;
+    SpriteNode* riderSprite = nullptr;
+    SpriteNode* captionSprite = nullptr; // READY or GO!
+    SpriteNode* ropeDots[kRopeDotCount] = {};
+    SpriteNode* bigDigits[kDigitCount] = {};
+    SpriteNode* pointSprite = nullptr;
+    SpriteNode* smallDigits[kDigitCount] = {};
+    SpriteNode* secondsSprite = nullptr;
+};
+
+extern RodeoState g_rodeo;
+
+// Sets a sprite's source rectangle on its sheet (right and bottom exclusive).
+void SetSpriteSource(SpriteNode* sprite, const platform::Rect& source);
+
+// Adds a plain (not stretched) sprite of a sheet to the sprite list at (x, y).
+SpriteNode* AddGameSprite(uint32_t priority, int sheet, const platform::Rect& source, int x,
+                          int y, bool visible);
+
+// Plays a loaded sound from its start, once or looping; a missing sound plays nothing.
+void PlayGameSound(int sound, bool loop);
+
+// Stops a loaded sound and rewinds it.
+void StopGameSound(int sound);
+
+// The host's run state (kRunStopped, kRunRunning, kRunPaused); stopped without a host.
+int HostRunState();

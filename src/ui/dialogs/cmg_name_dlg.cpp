@@ -1,0 +1,113 @@
+#include "ui/dialogs/cmg_name_dlg.h"
+
+#include "ui/dialogs/cmg_record_dlg.h"
+#include "ui/dialogs/record_table.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+namespace {
+
+// The name field holds at most the record's 16 bytes; a typed or pasted text that would
+// pass them is refused whole, so no character is ever split.
+class ByteLimitValidator : public QValidator {
+public:
+    ByteLimitValidator(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return input.toUtf8().size() <= m_limit ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limit;
+};
+
+} // namespace
+
+CMgNameDlg::CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& info,
+                       const char* timeText, uint32_t ms)
+    : CMgTemplateDialog(parent, QStringLiteral("記錄單"), 183, 73), m_record(record), m_info(info)
+{
+    m_nRank = PlaceResult(&m_record, timeText, ms);
+
+    auto* icon = new QLabel(this);
+    mgSetControlId(icon, kIdStatic);
+    icon->setPixmap(QIcon(QStringLiteral(":/icon/154")).pixmap(32, 32));
+    icon->setGeometry(QRect(DuRect(6, 10, 20, 20).topLeft(), QSize(32, 32)));
+
+    m_wndMessage = AddText(kIdMessage, QString(), 30, 10, 146, 8);
+    AddText(kIdStatic, QStringLiteral("名稱："), 31, 28, 36, 8);
+    m_editName = AddEdit(kIdNameEdit, 70, 26, 59, 12);
+    m_editName->setValidator(new ByteLimitValidator(kNameLimitBytes, m_editName));
+    AddButton(kIdCancel, QStringLiteral("確定"), 72, 52, 50, 14, true);
+    AddButton(kIdOk, QStringLiteral("取消"), 125, 52, 50, 14, false);
+    connect(m_editName, &QLineEdit::textChanged, this, [this] { OnNameChange(); });
+}
+
+CMgNameDlg::~CMgNameDlg()
+{
+    // A dialog torn down while still open names the entry all the same.
+    if (m_bShown)
+        AssignEnteredName();
+}
+
+void CMgNameDlg::OnInitDialog()
+{
+    m_bShown = true;
+    const RankEntry& entry = m_record.ranking[m_nRank];
+    // "ナイス！%s %sで %d 位入賞！", put together piece by piece so that no text of the
+    // record is read as a format.
+    const QString message = QStringLiteral("ナイス！") +
+                            mgRecordText(entry.timeText, sizeof entry.timeText) +
+                            QLatin1Char(' ') + QString::fromStdString(m_info.scoreUnit) +
+                            QStringLiteral("で ") + QString::number(m_nRank + 1) +
+                            QStringLiteral(" 位入賞！");
+    m_wndMessage->setText(message);
+    QFont bold = m_wndMessage->font();
+    bold.setWeight(QFont::Bold);
+    m_wndMessage->setFont(bold);
+
+    const QString name = mgRecordText(m_record.playerName, sizeof m_record.playerName);
+    if (!name.isEmpty()) {
+        m_editName->setText(QString::fromStdString(CutToBytes(name.toStdString(), kNameLimitBytes)));
+        m_editName->selectAll();
+    }
+    OnNameChange();
+    m_editName->setFocus();
+}
+
+void CMgNameDlg::OnNameChange()
+{
+    const bool any = !m_editName->text().isEmpty();
+    Control(kIdOk)->setEnabled(any);
+    Control(kIdCancel)->setEnabled(any);
+}
+
+void CMgNameDlg::AssignEnteredName()
+{
+    if (m_bNameAssigned || m_nRank < 0)
+        return;
+    m_bNameAssigned = true;
+    AssignName(&m_record, m_nRank, m_editName->text().toStdString());
+}
+
+void CMgNameDlg::done(int result)
+{
+    AssignEnteredName();
+    CMgTemplateDialog::done(result);
+}
+
+void CMgNameDlg::RunAndShowRecords()
+{
+    if (m_nRank < 0)
+        return;
+    if (exec() != kIdOk)
+        return;
+    CMgRecordDlg records(parentWidget(), m_record, m_info, m_nRank);
+    records.exec();
+}

@@ -1,0 +1,51 @@
+// cmg_name_dlg.h -- the name entry after a ride that places in the top ten.
+// Constructing it places the result in the record's table; ending it (by any button, Enter,
+// ESC or the close box) writes the entered name into the placed entry and the last-name
+// field. Its buttons keep the template's swapped ids: the default "確定" is id 2 and ends
+// with IDCANCEL, "取消" is id 1 and ends with IDOK, which leads on to the records dialog.
+#pragma once
+
+#include "framework/mg_game.h"
+#include "records/mg_info_record.h"
+#include "ui/dialogs/dialog_template.h"
+
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+
+class CMgNameDlg : public CMgTemplateDialog {
+    Q_OBJECT
+public:
+    static constexpr int kIdNameEdit = 1018;
+    static constexpr int kIdMessage = 1019;
+
+    // Places the result (timeText "%7.3f" seconds, ms) in record's table at once.
+    CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& info,
+               const char* timeText, uint32_t ms);
+    ~CMgNameDlg() override;
+
+    // Runs the dialog modally; when it ends with IDOK shows the records dialog with the
+    // new row highlighted. Only for a placing result (m_nRank >= 0).
+    void RunAndShowRecords();
+
+    // Every way of ending the dialog passes here: the name is assigned first.
+    void done(int result) override;
+
+    // The entry the result took, 0..9, or -1 when it did not place.
+    int m_nRank = -1;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void OnNameChange();
+    void AssignEnteredName();
+
+    MgInfoRecord& m_record;
+    const MgGameInfo& m_info;
+    QLineEdit* m_editName = nullptr;
+    QLabel* m_wndMessage = nullptr;
+    bool m_bShown = false;
+    bool m_bNameAssigned = false;
+};

@@ -1,0 +1,175 @@
+#include "ui/dialogs/cmg_record_dlg.h"
+
+#include "platform/clock.h"
+#include "platform/open_url.h"
+#include "ui/button/cflex_button.h"
+#include "ui/dialogs/cmg_cgi_path_dlg.h"
+#include "ui/dialogs/record_table.h"
+#include "ui/dialogs/send_keys.h"
+#include "ui/string_table.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTooltipChars = 79; // the tip buffer's 80 characters with the terminator
+constexpr int kSendIconId = 152;
+
+QImage LoadTableBackground()
+{
+    QImage background(QStringLiteral(":/bitmap/155"));
+    if (background.isNull()) {
+        // A damaged resource: the rows are still written, on black.
+        background = QImage(kTableWidth, kTableHeight, QImage::Format_RGB32);
+        background.fill(Qt::black);
+    }
+    return background;
+}
+
+} // namespace
+
+CMgRecordDlg::CMgRecordDlg(QWidget* parent, const MgInfoRecord& record, const MgGameInfo& info,
+                           int highlight)
+    : CMgTemplateDialog(parent, QStringLiteral("記錄"), 211, 217),
+      m_record(record),
+      m_info(info),
+      m_nHighlight(highlight)
+{
+    AddButton(kIdOk, QStringLiteral("確定"), 80, 197, 50, 14, true);
+
+    m_btnSend = new CFlexButton(this);
+    mgSetControlId(m_btnSend, kIdSend);
+    m_btnSend->SetDlgCtrlID(kIdSend);
+    m_btnSend->PreSubclassWindow(CFlexButton::kBsPushButton);
+    m_btnSend->SetWindowText(QStringLiteral("寄出"));
+    m_btnSend->setGeometry(DuRect(104, 170, 50, 15));
+
+    m_wndTable = AddPicture(kIdTable, 4, 6, 201, 156);
+    // A bitmap static takes the size of its picture.
+    const int frame = m_wndTable->frameWidth();
+    m_wndTable->resize(kTableWidth + 2 * frame, kTableHeight + 2 * frame);
+
+    AddText(kIdStatic, QStringLiteral("將成績寄送回 TAPPERHOUSE"), 55, 173, 48, 9);
+    m_revealTimer.setSingleShot(true);
+    m_revealTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_revealTimer, &QTimer::timeout, this, [this] { RevealTick(); });
+    mgWatchSendKeys();
+}
+
+CMgRecordDlg::~CMgRecordDlg()
+{
+    StopReveal();
+}
+
+void CMgRecordDlg::OnInitDialog()
+{
+    const QString tip = QString::fromUtf8(mgLoadString(kStrSendTip)).left(kTooltipChars);
+    m_btnSend->setToolTip(tip);
+    m_btnSend->LoadIcon(kSendIconId);
+    m_btnSend->m_nBorder = 1;
+    m_btnSend->update();
+
+    m_table = mgDrawRecordTable(LoadTableBackground(), m_record,
+                                QString::fromStdString(m_info.scoreUnit), m_nHighlight);
+    m_reveal = QImage(kTableWidth, kTableHeight, QImage::Format_RGB32);
+    m_reveal.fill(Qt::black);
+    ShowImage(m_reveal);
+
+    if (m_record.ranking[0].timeText[0] == '\0')
+        m_btnSend->setEnabled(false);
+
+    m_nRevealState = 1;
+    m_nRevealFrame = 0;
+    m_dwRevealDue = platform::nowMs() + kRevealDelayMs;
+    ScheduleReveal(m_dwRevealDue);
+}
+
+void CMgRecordDlg::ShowImage(const QImage& image)
+{
+    m_wndTable->setPixmap(QPixmap::fromImage(image));
+}
+
+void CMgRecordDlg::ScheduleReveal(uint32_t dueMs)
+{
+    const auto wait = static_cast<int32_t>(dueMs - platform::nowMs());
+    m_revealTimer.start(std::max(0, wait));
+}
+
+void CMgRecordDlg::RevealTick()
+{
+    if (m_nRevealState != 1)
+        return;
+    const uint32_t now = platform::nowMs();
+    if (static_cast<int32_t>(now - m_dwRevealDue) < 0) {
+        ScheduleReveal(m_dwRevealDue);
+        return;
+    }
+    if (m_nRevealFrame < kRevealFrames) {
+        // The top rows of the table, more each frame, rising from the bottom edge.
+        const int y = kRevealStartY - kRevealRows * m_nRevealFrame;
+        const int rows = kRevealRows * (m_nRevealFrame + 1);
+        QPainter painter(&m_reveal);
+        painter.drawImage(QPoint(0, y), m_table, QRect(0, 0, kTableWidth, rows));
+        painter.end();
+        ShowImage(m_reveal);
+        ++m_nRevealFrame;
+        m_dwRevealDue = now + kRevealFrameMs;
+        ScheduleReveal(m_dwRevealDue);
+        return;
+    }
+    // After the twelfth frame the table jumps into its place.
+    ShowImage(m_table);
+    m_reveal = QImage();
+    m_wndTable->repaint();
+    m_nRevealState = 0;
+}
+
+void CMgRecordDlg::StopReveal()
+{
+    if (m_nRevealState != 1)
+        return;
+    // Everything runs on this thread, so the stop request is honoured at once.
+    m_nRevealState = 2;
+    m_revealTimer.stop();
+    m_reveal = QImage();
+    m_nRevealState = 0;
+}
+
+void CMgRecordDlg::OnCommand(int id)
+{
+    if (id == kIdSend)
+        SendScore();
+}
+
+void CMgRecordDlg::done(int result)
+{
+    StopReveal();
+    CMgTemplateDialog::done(result);
+}
+
+std::string CMgRecordDlg::ScoreUrl(const std::string& base) const
+{
+    const RankEntry& best = m_record.ranking[0];
+    const std::string bestText = mgRecordText(best.timeText, sizeof best.timeText).toStdString();
+    const std::string url = base.empty() ? std::string(mgLoadString(kStrRankingUrl)) : base;
+    return url + "?Z" + PackScoreMessage(m_info.code, bestText, best.timeMs, m_record.token);
+}
+
+void CMgRecordDlg::SendScore()
+{
+    std::string base;
+    if (mgIsCtrlSHeld()) {
+        CMgCgiPathDlg pathDlg(this);
+        if (pathDlg.exec() == kIdOk && !pathDlg.m_strCgiPath.isEmpty())
+            base = pathDlg.m_strCgiPath.toStdString();
+    }
+    // Only a web URL is handed on: typed text must not start a program or open a file.
+    if (!base.empty() && !platform::isWebUrl(base))
+        base.clear();
+    // Whether the browser started is not reported, and nothing typed is kept.
+    platform::openWebUrl(ScoreUrl(base));
+}

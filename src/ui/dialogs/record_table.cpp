@@ -1,0 +1,72 @@
+#include "ui/dialogs/record_table.h"
+
+#include "ui/dialogs/dialog_template.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cstring>
+
+namespace {
+
+// The rows' coordinates name the top of a character cell as tall as the font's em. The
+// ideographic em box of a CJK face stands 88% above the baseline.
+constexpr double kEmAscent = 0.88;
+
+struct RowTexts {
+    QString name;
+    QString time;
+    QString unit;
+};
+
+void DrawRowTexts(QPainter& painter, const RowTexts& row, int y, int offset, int baselineDrop)
+{
+    const QFontMetrics metrics(painter.font());
+    const int baseline = y - offset + baselineDrop;
+    painter.drawText(RecordTableLayout::kNameX - offset, baseline, row.name);
+    // The time is right-aligned in its box and clipped to it.
+    const int timeWidth = metrics.horizontalAdvance(row.time);
+    painter.save();
+    painter.setClipRect(RecordTableLayout::kTimeLeft - offset, y - offset,
+                        RecordTableLayout::kTimeRight - RecordTableLayout::kTimeLeft,
+                        RecordTableLayout::kTimeBoxHeight);
+    painter.drawText(RecordTableLayout::kTimeRight - offset - timeWidth, baseline, row.time);
+    painter.restore();
+    painter.drawText(RecordTableLayout::kUnitX - offset, baseline, row.unit);
+}
+
+} // namespace
+
+QString mgRecordText(const char* field, std::size_t size)
+{
+    const std::size_t length = strnlen(field, size);
+    return QString::fromUtf8(field, static_cast<qsizetype>(length));
+}
+
+QImage mgDrawRecordTable(const QImage& background, const MgInfoRecord& record,
+                         const QString& unit, int highlight)
+{
+    QImage table = background.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&table);
+    QFont font = mgTemplateFont(RecordTableLayout::kFontPoints, QFont::Bold);
+    // A 16-colour table: the rows are written in their exact colours, without smoothing.
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    const int baselineDrop = static_cast<int>(font.pixelSize() * kEmAscent + 0.5);
+
+    for (int i = 0; i < kRankCount; ++i) {
+        const RankEntry& entry = record.ranking[i];
+        if (entry.timeText[0] == '\0')
+            break;
+        const RowTexts row{mgRecordText(entry.name, sizeof entry.name),
+                           mgRecordText(entry.timeText, sizeof entry.timeText), unit};
+        const int y = RecordTableLayout::kFirstRowY + RecordTableLayout::kRowStep * i;
+        const bool lit = i == highlight;
+        painter.setPen(lit ? kHighlightShadow : kRowShadow);
+        DrawRowTexts(painter, row, y, 0, baselineDrop);
+        painter.setPen(lit ? kHighlightFace : kRowFace);
+        DrawRowTexts(painter, row, y, 1, baselineDrop);
+    }
+    painter.end();
+    return table;
+}

@@ -1,0 +1,97 @@
+#include "dialog_test_util.h"
+
+#include "records/text_cut.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <cstring>
+
+namespace test {
+
+MgInfoRecord MakeRecord(const std::vector<Row>& rows, const char* playerName)
+{
+    MgInfoRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.token = {0x11223344u, 0x55667788u};
+    CopyToField(record.playerName, sizeof record.playerName, playerName, kNameLimitBytes);
+    for (size_t i = 0; i < rows.size() && i < kRankCount; ++i) {
+        RankEntry& entry = record.ranking[i];
+        CopyToField(entry.timeText, sizeof entry.timeText, rows[i].timeText, 8);
+        CopyToField(entry.name, sizeof entry.name, rows[i].name, kNameLimitBytes);
+        entry.timeMs = rows[i].ms;
+    }
+    return record;
+}
+
+MgGameInfo RodeoInfo()
+{
+    MgGameInfo info;
+    info.title = "ミロンのロデオ";
+    info.version = "1.00";
+    info.code = "MX100";
+    info.scoreUnit = "秒ミロン";
+    info.width = 400;
+    info.height = 300;
+    return info;
+}
+
+UrlRecorder::UrlRecorder(std::vector<QString> schemes) : m_schemes(std::move(schemes))
+{
+    for (const QString& scheme : m_schemes)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+UrlRecorder::~UrlRecorder()
+{
+    for (const QString& scheme : m_schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void UrlRecorder::open(const QUrl& url)
+{
+    urls.push_back(url);
+}
+
+OnModal::OnModal(std::function<void(QWidget*)> action, QWidget* except) : m_timer(new QTimer)
+{
+    m_timer->setInterval(5);
+    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this, action, except] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == except || !modal->isVisible())
+            return;
+        m_timer->stop();
+        m_fired = true;
+        action(modal);
+    });
+    m_timer->start();
+}
+
+OnModal::~OnModal()
+{
+    delete m_timer;
+}
+
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+std::string SaveActual(const QImage& image, const std::string& name)
+{
+    const QString dir = qEnvironmentVariable("MG_TEST_OUTPUT", QDir::tempPath());
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + QString::fromStdString(name);
+    image.save(path);
+    return path.toStdString();
+}
+
+} // namespace test

@@ -1,0 +1,95 @@
+// The help command: the page's path beside the program, the file check, and opening or
+// the message when it is missing.
+#include "../support/recorders.h"
+#include "dialog_test_util.h"
+#include "ui/link/open_help_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PathCase {
+    const char* program;
+    const char* help;
+};
+
+class HelpPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(HelpPath, ReplacesTheFileNamesExtensionOrAppendsOne)
+{
+    EXPECT_EQ(mgHelpFilePath(GetParam().program), GetParam().help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, HelpPath,
+    ::testing::Values(PathCase{"/opt/games/game.exe", "/opt/games/game.html"},
+                      PathCase{"/usr/games/miron-rodeo", "/usr/games/miron-rodeo.html"},
+                      PathCase{"/home/a.b/bin/miron-rodeo", "/home/a.b/bin/miron-rodeo.html"},
+                      PathCase{"/x/archive.tar.gz", "/x/archive.tar.html"},
+                      PathCase{"miron-rodeo", "miron-rodeo.html"}));
+
+TEST(FileExists, TellsFilesFromDirectoriesAndMissingPaths)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("page.html"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    bool readOnly = true;
+    EXPECT_TRUE(mgFileExists(file.toStdString(), &readOnly));
+    EXPECT_FALSE(readOnly);
+    EXPECT_FALSE(mgFileExists(dir.path().toStdString()));
+    EXPECT_FALSE(mgFileExists(dir.filePath(QStringLiteral("none.html")).toStdString()));
+    EXPECT_FALSE(mgFileExists(""));
+    if (getuid() != 0) { // root may write any file
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner));
+        EXPECT_TRUE(mgFileExists(file.toStdString(), &readOnly));
+        EXPECT_TRUE(readOnly);
+    }
+}
+
+// One test, in phases: the page's path is the test program's own, shared by every test of
+// this program, which may run in parallel processes.
+TEST(OpenHelp, OpensThePageBesideTheProgramOrSaysItIsMissing)
+{
+    const std::string helpPath =
+        mgHelpFilePath(QCoreApplication::applicationFilePath().toStdString());
+    const QString page = QString::fromStdString(helpPath);
+    test::UrlRecorder viewer({QStringLiteral("file")});
+    test::MessageBoxRecorder boxes;
+
+    QFile::remove(page);
+    EXPECT_FALSE(OpenHelpFile(test::RodeoInfo()));
+    EXPECT_TRUE(viewer.urls.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "ヘルプファイルが見つかりません。");
+    EXPECT_EQ(boxes.boxes[0].caption, "ミロンのロデオ");
+    EXPECT_EQ(boxes.boxes[0].icon, platform::MessageIcon::Hand);
+
+    // A directory of that name is no page.
+    ASSERT_TRUE(QDir().mkpath(page));
+    EXPECT_FALSE(OpenHelpFile(test::RodeoInfo()));
+    QDir().rmdir(page);
+    EXPECT_TRUE(viewer.urls.empty());
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html></html>");
+    file.close();
+    EXPECT_TRUE(OpenHelpFile(test::RodeoInfo()));
+    QFile::remove(page);
+    ASSERT_EQ(viewer.urls.size(), 1u);
+    EXPECT_EQ(viewer.urls[0].toLocalFile().toStdString(), helpPath);
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// profile_store.h -- the only code that reaches the program's persistent storage: the profile
+// value (the sealed record) and the token file (the installation token, kept apart so that a
+// lost profile keeps it). Both hold short texts under a section and a key.
+//
+// The records code talks to the installed ProfileStore and knows nothing of the medium. The
+// system store (qt/profile_store.cpp) keeps the profile in QSettings(organisation, application)
+// and the token file "wconf.ini" as an ini file in the user's generic config directory; the
+// program installs it once at start-up, before the record is loaded. Tests install a
+// ScopedProfileStore (in memory).
+//
+// Every write replaces the stored text as a whole: afterwards the medium holds the old text or
+// the new one, never a broken one, and a write that did not reach the medium returns false.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+
+class ProfileStore {
+public:
+    virtual ~ProfileStore() = default;
+
+    // The profile text at section/entry. False when it is absent or cannot be read.
+    virtual bool readProfile(const std::string& section, const std::string& entry,
+                             std::string* value) = 0;
+    // Replaces the profile text at section/entry. False when it was not stored.
+    virtual bool writeProfile(const std::string& section, const std::string& entry,
+                              const std::string& value) = 0;
+
+    // The token file, with the same contract.
+    virtual bool readTokenFile(const std::string& section, const std::string& key,
+                               std::string* value) = 0;
+    virtual bool writeTokenFile(const std::string& section, const std::string& key,
+                                const std::string& value) = 0;
+};
+
+// The installed store, or nullptr: then nothing is read and every write fails.
+ProfileStore* profileStore();
+void setProfileStore(ProfileStore* store); // nullptr uninstalls
+
+// The token file's name; it lies in the user's generic config directory, not beside the profile.
+inline constexpr const char* kTokenFileName = "wconf.ini";
+
+// The system store (Qt): the profile in QSettings(organisation, application), the token file
+// kTokenFileName in the generic config directory. Defined in qt/profile_store.cpp.
+std::unique_ptr<ProfileStore> makeSystemProfileStore(const std::string& organisation,
+                                                     const std::string& application);
+// Makes the system store and installs it for the rest of the process. Call once, on the main
+// thread, before the record is loaded.
+void installSystemProfileStore(const std::string& organisation, const std::string& application);
+
+// An in-memory store. Keys are (section, key) pairs.
+class MemoryProfileStore : public ProfileStore {
+public:
+    using Key = std::pair<std::string, std::string>;
+
+    bool readProfile(const std::string& section, const std::string& entry,
+                     std::string* value) override;
+    bool writeProfile(const std::string& section, const std::string& entry,
+                      const std::string& value) override;
+    bool readTokenFile(const std::string& section, const std::string& key,
+                       std::string* value) override;
+    bool writeTokenFile(const std::string& section, const std::string& key,
+                        const std::string& value) override;
+
+    std::map<Key, std::string> profile;
+    std::map<Key, std::string> tokenFile;
+    bool failWrites = false; // every write fails and changes nothing (a full disk)
+    int profileWrites = 0;   // successful writes
+    int tokenFileWrites = 0;
+};
+
+// A MemoryProfileStore installed for the lifetime of the scope.
+class ScopedProfileStore : public MemoryProfileStore {
+public:
+    ScopedProfileStore() { setProfileStore(this); }
+    ~ScopedProfileStore() override { setProfileStore(nullptr); }
+    ScopedProfileStore(const ScopedProfileStore&) = delete;
+    ScopedProfileStore& operator=(const ScopedProfileStore&) = delete;
+};
+
+// Ini text as profile files keep it: "[section]" lines, then "key=value" lines; names compare
+// without regard to ASCII case and without surrounding blanks; lines starting with ';' are
+// comments; "\r\n" line ends are read too.
+
+// The value of key in section, trimmed. False when there is none.
+bool findIniValue(std::string_view text, std::string_view section, std::string_view key,
+                  std::string* value);
+// The text with key in section set to value (the first such line replaced, else a line added
+// at the end of the section, else the section appended). False, and *out untouched, when a
+// name or the value holds a line break, or a name is empty or holds '[', ']' or '='.
+bool setIniValue(std::string_view text, std::string_view section, std::string_view key,
+                 std::string_view value, std::string* out);
+
+} // namespace platform

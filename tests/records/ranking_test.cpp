@@ -1,0 +1,212 @@
+// The top-ten table, the name assignment, byte-limited texts and the score message.
+#include "records/mg_info_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Row {
+    uint32_t ms;
+    std::string name;
+    friend bool operator==(const Row&, const Row&) = default;
+};
+
+// A record whose table holds the rows, each with a time text made from its ms.
+MgInfoRecord WithTable(const std::vector<Row>& rows)
+{
+    MgInfoRecord record{};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::snprintf(record.ranking[i].timeText, sizeof record.ranking[i].timeText, "%7.3f",
+                      rows[i].ms / 1000.0);
+        std::snprintf(record.ranking[i].name, sizeof record.ranking[i].name, "%s",
+                      rows[i].name.c_str());
+        record.ranking[i].timeMs = rows[i].ms;
+    }
+    return record;
+}
+
+std::vector<Row> TableOf(const MgInfoRecord& record)
+{
+    std::vector<Row> rows;
+    for (const RankEntry& entry : record.ranking) {
+        if (entry.timeText[0] == '\0')
+            break;
+        rows.push_back({entry.timeMs, entry.name});
+    }
+    return rows;
+}
+
+std::vector<Row> FullTable() // 19000 down to 10000 ms, named n0..n9
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < 10; ++i)
+        rows.push_back({uint32_t(19000 - 1000 * i), "n" + std::to_string(i)});
+    return rows;
+}
+
+TEST(PlaceResultTest, Table)
+{
+    struct Case {
+        const char* what;
+        std::vector<Row> before;
+        uint32_t ms;
+        int place;
+        std::vector<Row> after; // the placed entry keeps the name it had
+    };
+    std::vector<Row> full = FullTable();
+    std::vector<Row> fullWithLast = full;
+    fullWithLast[9].ms = 10000;
+    std::vector<Row> shifted = {full[0], full[1], full[2], full[3], {15500, "n4"},
+                                full[4], full[5], full[6], full[7], full[8]};
+    const Case cases[] = {
+        {"empty table, short ride", {}, 1, 0, {{1, ""}}},
+        {"full table, one ms short of the last", full, 9999, -1, full},
+        {"full table, as long as the last", full, 10000, 9,
+         {full[0], full[1], full[2], full[3], full[4], full[5], full[6], full[7], full[8],
+          {10000, "n9"}}},
+        {"equal time goes above", {{5000, "old"}}, 5000, 0, {{5000, "old"}, {5000, "old"}}},
+        {"names shift with their entries", full, 15500, 4, shifted},
+        {"longest of all", full, 30000, 0,
+         {{30000, "n0"}, full[0], full[1], full[2], full[3], full[4], full[5], full[6], full[7],
+          full[8]}},
+        {"into a gap below", {{3000, "a"}, {2000, "b"}}, 1000, 2, {{3000, "a"}, {2000, "b"}, {1000, ""}}},
+        {"between two", {{3000, "a"}, {2000, "b"}}, 2500, 1, {{3000, "a"}, {2500, "b"}, {2000, "b"}}},
+        {"unsigned comparison", {{0x80000000u, "a"}}, 0xFFFFFFFFu, 0,
+         {{0xFFFFFFFFu, "a"}, {0x80000000u, "a"}}},
+    };
+    for (const Case& c : cases) {
+        MgInfoRecord record = WithTable(c.before);
+        char text[16];
+        std::snprintf(text, sizeof text, "%7.3f", c.ms / 1000.0);
+        EXPECT_EQ(PlaceResult(&record, text, c.ms), c.place) << c.what;
+        EXPECT_EQ(TableOf(record), c.after) << c.what;
+        if (c.place >= 0) {
+            EXPECT_EQ(record.ranking[c.place].timeText, CutToBytes(text, 8)) << c.what;
+        }
+    }
+}
+
+TEST(PlaceResultTest, ARejectedRideLeavesEveryByteAlone)
+{
+    MgInfoRecord record = WithTable(FullTable());
+    const std::array<uint8_t, kRecordBytes> before = RecordToBytes(record);
+    EXPECT_EQ(PlaceResult(&record, "  9.999", 9999), -1);
+    EXPECT_EQ(RecordToBytes(record), before);
+}
+
+TEST(PlaceResultTest, ATimeTextLongerThanItsFieldIsCut)
+{
+    MgInfoRecord record{};
+    EXPECT_EQ(PlaceResult(&record, "10000.000", 10000000), 0);
+    EXPECT_STREQ(record.ranking[0].timeText, "10000.00");
+}
+
+TEST(AssignNameTest, Table)
+{
+    struct Case {
+        std::string name;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"Bob", "Bob"},
+        {"0123456789ABCDEF", "0123456789ABCDEF"},
+        {"0123456789ABCDEFG", "0123456789ABCDEF"},
+        {"あいうえおか", "あいうえお"},          // 18 bytes: the sixth character would be split
+        {"abcdeああああ", "abcdeあああ"},        // 17 bytes: the fourth あ would be split
+        {"abcdefghijklm😀", "abcdefghijklm"},    // a four-byte character at the cut
+        {"abcdefghijkl😀x", "abcdefghijkl😀"},  // exactly 16 bytes before the x
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        MgInfoRecord record = WithTable({{3000, "previous"}, {2000, "other"}});
+        std::strcpy(record.playerName, "あなた");
+        AssignName(&record, 0, c.name);
+        EXPECT_EQ(std::string(record.playerName), c.stored) << c.name;
+        EXPECT_EQ(std::string(record.ranking[0].name), c.stored) << c.name;
+        EXPECT_STREQ(record.ranking[1].name, "other");
+    }
+}
+
+TEST(AssignNameTest, OutOfRangeRanksChangeNothing)
+{
+    for (int rank : {-1, 10, 1000}) {
+        MgInfoRecord record = WithTable(FullTable());
+        std::strcpy(record.playerName, "keep");
+        const std::array<uint8_t, kRecordBytes> before = RecordToBytes(record);
+        AssignName(&record, rank, "Bob");
+        EXPECT_EQ(RecordToBytes(record), before) << rank;
+    }
+}
+
+TEST(CutToBytesTest, Table)
+{
+    struct Case {
+        std::string text;
+        size_t max;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"", 0, ""},
+        {"abc", 0, ""},
+        {"abc", 3, "abc"},
+        {"abc", 5, "abc"},
+        {"あ", 2, ""},
+        {"あい", 3, "あ"},
+        {"あい", 5, "あ"},
+        {"あい", 6, "あい"},
+        {"a\xE3\x81", 2, "a"},                       // a broken character at the end
+        {"\x80\x80\x80\x80\x80\x80", 3, "\x80\x80\x80"}, // not UTF-8: a plain byte cut
+        {"ab\x80\x80", 2, "ab"},                       // a stray continuation is not a character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutToBytes(c.text, c.max), c.cut) << c.text << " / " << c.max;
+}
+
+std::vector<uint8_t> UnsealedMessage(const std::string& sealed)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(sealed.size() % 2, 0u);
+    EXPECT_TRUE(Unseal(sealed, sealed.size() / 2 - 2, &bytes));
+    return bytes;
+}
+
+TEST(ScoreMessageTest, LayoutOfTheSealedBytes)
+{
+    const std::string sealed = PackScoreMessage("MX100", " 12.345", 12345, {0x11223344, 0x55667788});
+    EXPECT_EQ(sealed.size(), 2u * (5 + 7 + 14) + 4);
+    const std::vector<uint8_t> expected = {
+        5,    'M',  'X',  '1',  '0',  '0',  7,    ' ',  '1',  '2',  '.',  '3',  '4',
+        '5',  0x39, 0x30, 0x00, 0x00, 0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55};
+    EXPECT_EQ(UnsealedMessage(sealed), expected);
+}
+
+TEST(ScoreMessageTest, LongTextsAreCutTo255BytesWithoutSplittingACharacter)
+{
+    struct Case {
+        std::string text;
+        size_t bytes;
+    };
+    std::string kana;
+    for (int i = 0; i < 100; ++i)
+        kana += "あ";
+    const Case cases[] = {
+        {std::string(300, 'a'), 255},
+        {std::string(255, 'a'), 255},
+        {kana, 255},       // 85 characters exactly
+        {"a" + kana, 253}, // 1 + 84 characters
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = UnsealedMessage(PackScoreMessage(c.text, "x", 1, {}));
+        ASSERT_GE(bytes.size(), 1u);
+        EXPECT_EQ(bytes[0], c.bytes) << c.text.size();
+        EXPECT_EQ(bytes.size(), c.bytes + 2 + 1 + 12);
+        EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 1 + long(c.bytes)),
+                  CutToBytes(c.text, 255));
+    }
+}
+
+} // namespace

@@ -22,3 +22,13 @@ int klDrawRestoreObject(int index);
 
 // The entry's surface, or nullptr (index 0 or out of range, not loaded, released).
 platform::Surface* klObjectSurface(int index);
+
+// The entry's remembered name ("" when free or out of range) and colour key: 0 when the own
+// reader made the surface, otherwise the RGB value (red in the low byte) matched for the key.
+const char* klObjectName(int index);
+uint32_t klObjectColorKey(int index);
+
+// For the display: empties all entries (the first klDrawInit), or drops every surface but
+// keeps names and keys (klDrawRelease).
+void klObjectTableReset();
+void klObjectReleaseSurfaces();

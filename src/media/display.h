@@ -3,6 +3,7 @@
 #pragma once
 
 namespace platform {
+class DisplayDevice;
 class Surface;
 }
 
@@ -28,3 +29,10 @@ void klDrawFlipToGDI();
 
 // The back surface, or nullptr when the display is not built.
 platform::Surface* klDrawBackSurface();
+
+// The display device, for the loaders that make surfaces in its format; nullptr when the
+// display is not built.
+platform::DisplayDevice* klDrawDevice();
+
+// Tests only: releases the display and clears the initialised flag, as in a fresh program.
+void klDrawResetForTesting();

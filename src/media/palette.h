@@ -2,10 +2,18 @@
 // between the twenty static colours, so that index n on the back surface shows colour n.
 #pragma once
 
+#include "platform/system_palette.h"
+
 #include <cstdint>
+#include <string>
 
 struct MgColorTableEntry {
     uint8_t blue, green, red, reserved; // as in a BMP colour table
+};
+
+// The game palette (MgContext::palette): the logical palette realised on an 8-bit screen.
+struct MgPalette {
+    platform::LogicalPalette logical;
 };
 
 // Remembers the path; at 8 bits loads and realises the file's palette. 1 done or not 8 bits;
@@ -23,3 +31,13 @@ void klDrawFlushPalette();
 
 // Realises the game palette in the picture window again (the palette messages).
 void klDrawRealizePalette();
+
+// Realises the game palette (MgContext::palette) in the picture window's screen: the picture
+// window's palette messages at 8 bits. Nothing without a palette.
+void klDrawRealizePalette();
+
+// The remembered palette file ("" before the first load).
+const std::string& klDrawPaletteFile();
+
+// For the display's first klDrawInit: forgets the palette file.
+void klPaletteForgetFile();

@@ -38,10 +38,16 @@ int klSpriteDrawAll();
 // Frees every node, the head included. Returns 1.
 int klSpriteRelease();
 
+// The head node (priority 0, never drawn), or nullptr before klSpriteInit.
+SpriteNode* klSpriteHead();
+
 // Plain mode: keyed copy of the source rectangle to (x, y), clipped to the picture.
 void klDrawObject(int target, int x, int y, int object, int sourceLeft, int sourceTop,
                   int sourceRight, int sourceBottom);
 
 // Stretch mode: keyed scaled copy to (x, y, x + width, y + height), clipped to 399 x 299.
+// A cut at the bottom drops source rows by the whole-number factor height / source height;
+// when that factor is 0 (the destination less tall than the source) it drops them at the
+// true scale instead: source rows (299 - y) * source height / height are kept.
 void klDrawStretchObject(int target, int x, int y, int object, int sourceLeft, int sourceTop,
                          int sourceRight, int sourceBottom, int width, int height);

@@ -1,0 +1,136 @@
+#include "media/bitmap_object.h"
+
+#include "framework/mg_context.h"
+#include "framework/mg_services.h"
+#include "media/bmp_reader.h"
+#include "media/dd_bitmap.h"
+#include "media/display.h"
+#include "platform/surface.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct BitmapObject {
+    std::unique_ptr<platform::Surface> surface; // none while not loaded or after a release
+    std::string name;                           // empty: a free entry
+    uint32_t colorKey = 0;                      // 0: own reader; else the RGB matched
+};
+
+BitmapObject g_objects[kBitmapObjectCount];
+
+bool inRange(int index) { return index >= 0 && index < kBitmapObjectCount; }
+
+bool tooLong(const char* name) { return std::strlen(name) >= size_t(kObjectNameSize); }
+
+// The own reader's surfaces key pixel value 0.
+void keyOwnSurface(BitmapObject& entry, std::unique_ptr<platform::Surface> surface)
+{
+    surface->setColorKey(0);
+    entry.surface = std::move(surface);
+    entry.colorKey = 0;
+}
+
+} // namespace
+
+int klLoadObject(const char* name)
+{
+    if (!name)
+        name = "";
+    if (tooLong(name))
+        return mgErrorReport("klLoadObject", "too long object name");
+    int index = 1;
+    while (index < kBitmapObjectCount && !g_objects[index].name.empty())
+        ++index;
+    if (index == kBitmapObjectCount)
+        return mgErrorReport("klLoadObject", "object table over flow");
+    BitmapObject& entry = g_objects[index];
+    entry.name = name;
+    if (auto surface = klDrawBMPToDirectDrawSurface(name)) {
+        keyOwnSurface(entry, std::move(surface));
+        return index;
+    }
+    if (auto surface = ddloadbitmap(klDrawDevice(), name, 0, 0)) {
+        ddsetcolorkey(surface.get(), kRgbMagenta);
+        entry.surface = std::move(surface);
+        entry.colorKey = kRgbMagenta;
+        return index;
+    }
+    return mgErrorReport("klLoadObject", "can't read bitmap file");
+}
+
+int klDrawSwapObject(const char* name, int index)
+{
+    if (!name)
+        name = "";
+    if (tooLong(name))
+        return mgErrorReport("klDrawSwapObject", "too long object name");
+    if (!inRange(index)) {
+        mgDebugPrint("klDrawSwapObject: no object %d\n", index);
+        return 0;
+    }
+    BitmapObject& entry = g_objects[index];
+    const std::string path = name; // the name may be the entry's own
+    mgDebugPrint("release\n");
+    entry.surface.reset();
+    mgDebugPrint("make filename\n");
+    entry.name = path;
+    const uint32_t previousKey = entry.colorKey;
+    mgDebugPrint("load %s\n", path.c_str());
+    if (auto surface = klDrawBMPToDirectDrawSurface(path.c_str())) {
+        keyOwnSurface(entry, std::move(surface));
+    } else {
+        mgDebugPrint("klDrawBMPToDirectDrawSurface fail\n");
+        auto fallback = ddloadbitmap(klDrawDevice(), path.c_str(), 0, 0);
+        mgDebugPrint("reading %s %dbit\n", path.c_str(), int(g_mg.displayBits));
+        if (!fallback) {
+            mgDebugPrint("ddloadbitmap failed\n");
+            return mgErrorReport("klDrawSwapObject", "can't read bitmap file");
+        }
+        ddsetcolorkey(fallback.get(), previousKey);
+        entry.surface = std::move(fallback);
+        entry.colorKey = previousKey;
+    }
+    mgDebugPrint("ddswap complete %s\n", entry.name.c_str());
+    return 1;
+}
+
+int klDrawRestoreObject(int index)
+{
+    if (g_mg.displayLost || !inRange(index))
+        return 1;
+    BitmapObject& entry = g_objects[index];
+    if (entry.name.empty())
+        return 1;
+    mgDebugPrint("read %d:%s\n", index, entry.name.c_str());
+    if (entry.surface)
+        entry.surface->restore();
+    const std::string name = entry.name;
+    klDrawSwapObject(name.c_str(), index);
+    return 1;
+}
+
+platform::Surface* klObjectSurface(int index)
+{
+    if (index <= 0 || index >= kBitmapObjectCount)
+        return nullptr;
+    return g_objects[index].surface.get();
+}
+
+const char* klObjectName(int index) { return inRange(index) ? g_objects[index].name.c_str() : ""; }
+
+uint32_t klObjectColorKey(int index) { return inRange(index) ? g_objects[index].colorKey : 0; }
+
+void klObjectTableReset()
+{
+    for (BitmapObject& entry : g_objects)
+        entry = BitmapObject{};
+}
+
+void klObjectReleaseSurfaces()
+{
+    for (BitmapObject& entry : g_objects)
+        entry.surface.reset();
+}

@@ -1,0 +1,118 @@
+#include "media/display.h"
+
+#include "framework/mg_context.h"
+#include "framework/mg_services.h"
+#include "media/bitmap_object.h"
+#include "media/palette.h"
+#include "platform/display_device.h"
+#include "platform/picture_window.h"
+#include "platform/surface.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<platform::DisplayDevice> g_device;
+std::unique_ptr<platform::Surface> g_back;
+// Set by the first successful klDrawInit and never cleared: rebuilds keep the bitmap object
+// names and the palette file.
+bool g_initialised = false;
+
+int fail(const char* message)
+{
+    return mgErrorReport("klDrawInit", message);
+}
+
+} // namespace
+
+int klDrawInit(int width, int height, int /*depth: the window display uses the screen's*/)
+{
+    if (g_device)
+        klDrawRelease();
+    if (!g_initialised) {
+        klObjectTableReset();
+        klPaletteForgetFile();
+    }
+    g_device = platform::createDisplayDevice();
+    if (!g_device)
+        return fail("can't use DirectDraw");
+    if (!g_device->setCooperativeLevel(g_mg.hWnd))
+        return fail("can't set cooperative level");
+    if (!g_device->createFrontSurface()) {
+        // During a rebuild the screen may not be ready yet; a later display change retries.
+        if (g_initialised)
+            return 0;
+        return fail("can't create front surface");
+    }
+    if (g_device->hasClipper())
+        g_device->releaseClipper();
+    if (!g_device->createClipper())
+        return fail("create clipping failed");
+    if (!g_device->setClipperWindow(g_mg.hWnd))
+        return fail("get clip location failed");
+    if (!g_device->attachClipper())
+        return fail("set clipping failed");
+    g_back = g_device->createSurface(width, height);
+    if (!g_back)
+        return fail("can't create back surface");
+    g_mg.displayBits = uint8_t(g_device->screenDepth());
+    klDrawClear();
+    g_initialised = true;
+    return 1;
+}
+
+int klDrawRelease()
+{
+    klObjectReleaseSurfaces();
+    g_back.reset();
+    if (g_device) {
+        g_device->releaseClipper();
+        g_device->releaseFrontSurface();
+    }
+    g_device.reset();
+    return 1;
+}
+
+int klDrawPresent()
+{
+    if (g_mg.displayLost)
+        return 1;
+    if (!g_back || !g_device || !g_device->hasFrontSurface())
+        return 0;
+    const platform::Point origin = g_mg.hWnd ? g_mg.hWnd->clientOriginOnScreen() : platform::Point{};
+    const platform::Rect dest{origin.x, origin.y, origin.x + kPictureWidth,
+                              origin.y + kPictureHeight};
+    if (!g_device->present(*g_back, dest))
+        mgDisplayLost();
+    return 1;
+}
+
+void klDrawClear()
+{
+    if (!g_back)
+        return;
+    const platform::Rect all{0, 0, std::min(kPictureWidth, g_back->width()),
+                             std::min(kPictureHeight, g_back->height())};
+    g_back->fill(all, 0);
+}
+
+void klDrawFlipToGDI()
+{
+    klDrawClear();
+    klDrawPresent();
+    klDrawClear();
+    klDrawPresent();
+    if (g_device)
+        g_device->flipToGdi();
+}
+
+platform::Surface* klDrawBackSurface() { return g_back.get(); }
+
+platform::DisplayDevice* klDrawDevice() { return g_device.get(); }
+
+void klDrawResetForTesting()
+{
+    klDrawRelease();
+    g_initialised = false;
+}

@@ -1,0 +1,168 @@
+#include "media/sprite.h"
+
+#include "framework/mg_services.h"
+#include "media/bitmap_object.h"
+#include "media/display.h"
+#include "platform/surface.h"
+
+#include <climits>
+
+namespace {
+
+SpriteNode* g_head = nullptr;
+
+// The stretch mode never paints the picture's last column and row.
+constexpr int64_t kStretchRight = kPictureWidth - 1;
+constexpr int64_t kStretchBottom = kPictureHeight - 1;
+
+platform::Surface* destination(int target)
+{
+    return target == 0 ? klDrawBackSurface() : klObjectSurface(target);
+}
+
+bool fitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
+
+platform::Rect toRect(int64_t l, int64_t t, int64_t r, int64_t b)
+{
+    return {int(l), int(t), int(r), int(b)};
+}
+
+void noteLost(platform::BlitResult result)
+{
+    if (result == platform::BlitResult::SurfaceLost)
+        mgDisplayLost();
+}
+
+} // namespace
+
+int klSpriteInit()
+{
+    if (g_head)
+        klSpriteRelease();
+    g_head = new SpriteNode{};
+    return 1;
+}
+
+SpriteNode* klSpriteAdd(uint32_t priority)
+{
+    if (!g_head)
+        klSpriteInit();
+    SpriteNode* after = g_head;
+    while (after->next && after->next->priority < priority)
+        after = after->next;
+    auto* node = new SpriteNode{};
+    node->priority = priority;
+    node->previous = after;
+    node->next = after->next;
+    if (after->next)
+        after->next->previous = node;
+    after->next = node;
+    return node;
+}
+
+int klSpriteRemove(SpriteNode* node)
+{
+    // The head is the list itself; removing it (or nothing) is a caller's mistake.
+    if (!node || node == g_head || !node->previous)
+        return 0;
+    node->previous->next = node->next;
+    if (node->next)
+        node->next->previous = node->previous;
+    delete node;
+    return 1;
+}
+
+int klSpriteDrawAll()
+{
+    if (!g_head)
+        return 1;
+    for (SpriteNode* n = g_head->next; n; n = n->next) {
+        if (!n->visible)
+            continue;
+        if (n->stretch)
+            klDrawStretchObject(n->target, n->x, n->y, n->object, n->sourceLeft, n->sourceTop,
+                                n->sourceRight, n->sourceBottom, n->right - n->x, n->bottom - n->y);
+        else
+            klDrawObject(n->target, n->x, n->y, n->object, n->sourceLeft, n->sourceTop,
+                         n->sourceRight, n->sourceBottom);
+    }
+    return 1;
+}
+
+int klSpriteRelease()
+{
+    SpriteNode* n = g_head;
+    while (n) {
+        SpriteNode* next = n->next;
+        delete n;
+        n = next;
+    }
+    g_head = nullptr;
+    return 1;
+}
+
+SpriteNode* klSpriteHead() { return g_head; }
+
+void klDrawObject(int target, int x, int y, int object, int sourceLeft, int sourceTop,
+                  int sourceRight, int sourceBottom)
+{
+    platform::Surface* src = klObjectSurface(object);
+    platform::Surface* dst = destination(target);
+    if (!src || !dst)
+        return;
+    // 64-bit so that no field value the game writes can overflow the clipping.
+    int64_t dx = x, dy = y;
+    int64_t l = sourceLeft, t = sourceTop, r = sourceRight, b = sourceBottom;
+    if (dx + (r - l) > kPictureWidth)
+        r = l + kPictureWidth - dx;
+    if (dy + (b - t) > kPictureHeight)
+        b = t + kPictureHeight - dy;
+    if (dx < 0) {
+        l += -dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        t += -dy;
+        dy = 0;
+    }
+    if (r < l || b < t)
+        return;
+    if (!fitsInt(l) || !fitsInt(t) || !fitsInt(r) || !fitsInt(b))
+        return;
+    noteLost(dst->copyKeyed(int(dx), int(dy), *src, toRect(l, t, r, b)));
+}
+
+void klDrawStretchObject(int target, int x, int y, int object, int sourceLeft, int sourceTop,
+                         int sourceRight, int sourceBottom, int width, int height)
+{
+    platform::Surface* src = klObjectSurface(object);
+    platform::Surface* dst = destination(target);
+    if (!src || !dst)
+        return;
+    int64_t dl = x, dt = y, dr = int64_t(x) + width, db = int64_t(y) + height;
+    int64_t st = sourceTop, sb = sourceBottom;
+    if (x < 0)
+        dl = 0;
+    if (int64_t(x) + width > kStretchRight)
+        dr = kStretchRight;
+    if (y < 0)
+        dt = 0;
+    if (int64_t(y) + height > kStretchBottom) {
+        db = kStretchBottom;
+        const int64_t sourceHeight = sb - st;
+        if (sourceHeight <= 0 || height <= 0)
+            return; // nothing to scale: an empty or inverted rectangle
+        const int64_t factor = height / sourceHeight;
+        if (factor > 0) {
+            sb = st + (kStretchBottom - y) / factor;
+        } else {
+            // The destination is less tall than the source: keep the rows that the visible
+            // destination rows show at the true scale, so the cut picture keeps its proportions.
+            sb = st + (kStretchBottom - y) * sourceHeight / height;
+        }
+    }
+    if (!fitsInt(dr) || !fitsInt(db) || !fitsInt(sb))
+        return;
+    noteLost(dst->stretchKeyed(toRect(dl, dt, dr, db), *src,
+                               {sourceLeft, sourceTop, sourceRight, int(sb)}));
+}

@@ -1,0 +1,99 @@
+// The software surfaces beneath the blitters: rectangle checks, lost surfaces, copies within
+// one surface, and the present conversion of every depth.
+#include "platform/surface.h"
+#include "platform/system_palette.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using platform::BlitResult;
+using platform::Surface;
+
+TEST(Surface, RefusesBadSizesAndDepths)
+{
+    EXPECT_EQ(Surface::create(0, 10, 32), nullptr);
+    EXPECT_EQ(Surface::create(10, -1, 32), nullptr);
+    EXPECT_EQ(Surface::create(10, 10, 15), nullptr);
+    EXPECT_EQ(Surface::create(40000, 1, 8), nullptr);
+    EXPECT_EQ(Surface::create(30000, 30000, 32), nullptr); // more memory than any sheet needs
+    auto s = Surface::create(3, 2, 24);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pitch(), 12); // rows padded to four bytes
+}
+
+TEST(Surface, BlitsAnswerForTheirRectanglesAndFormats)
+{
+    auto a = Surface::create(10, 10, 16);
+    auto b = Surface::create(10, 10, 16);
+    auto c = Surface::create(10, 10, 32);
+    EXPECT_EQ(a->copyKeyed(0, 0, *b, {0, 0, 10, 10}), BlitResult::Ok);
+    EXPECT_EQ(a->copyKeyed(1, 0, *b, {0, 0, 10, 10}), BlitResult::InvalidRect);
+    EXPECT_EQ(a->copyKeyed(0, 0, *b, {0, 0, 11, 10}), BlitResult::InvalidRect);
+    EXPECT_EQ(a->copyKeyed(0, 0, *b, {5, 5, 5, 8}), BlitResult::InvalidRect);
+    EXPECT_EQ(a->copyKeyed(0, 0, *c, {0, 0, 2, 2}), BlitResult::Incompatible);
+    EXPECT_EQ(a->stretchKeyed({-1, 0, 5, 5}, *b, {0, 0, 2, 2}), BlitResult::InvalidRect);
+    EXPECT_EQ(a->fill({0, 0, 10, 11}, 1), BlitResult::InvalidRect);
+    b->markLost();
+    EXPECT_EQ(a->copyKeyed(0, 0, *b, {0, 0, 2, 2}), BlitResult::SurfaceLost);
+    EXPECT_EQ(b->fill({0, 0, 2, 2}, 1), BlitResult::SurfaceLost);
+    platform::SurfaceLock lock;
+    EXPECT_FALSE(b->lock(&lock));
+    b->restore();
+    EXPECT_TRUE(b->lock(&lock));
+    EXPECT_EQ(lock.pitch, 20);
+    EXPECT_EQ(lock.format.bitsPerPixel, 16);
+}
+
+TEST(Surface, OverlappingCopyWithinOneSurfaceReadsTheOriginal)
+{
+    auto s = Surface::create(8, 1, 8);
+    for (int x = 0; x < 8; ++x)
+        s->setPixel(x, 0, uint32_t(x + 1));
+    s->setColorKey(0);
+    ASSERT_EQ(s->copyKeyed(2, 0, *s, {0, 0, 6, 1}), BlitResult::Ok);
+    const std::vector<uint32_t> want = {1, 2, 1, 2, 3, 4, 5, 6};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(s->pixel(x, 0), want[size_t(x)]) << x;
+}
+
+TEST(Surface, PlainStretchIgnoresTheKey)
+{
+    auto src = Surface::create(2, 1, 32);
+    src->setPixel(0, 0, 0);
+    src->setPixel(1, 0, 0x00ABCDEF);
+    src->setColorKey(0);
+    auto dst = Surface::create(4, 1, 32);
+    dst->fill({0, 0, 4, 1}, 0x111111);
+    ASSERT_EQ(dst->stretchKeyed({0, 0, 4, 1}, *src, {0, 0, 2, 1}), BlitResult::Ok);
+    EXPECT_EQ(dst->pixel(1, 0), 0x111111u);
+    EXPECT_EQ(dst->pixel(2, 0), 0x00ABCDEFu);
+    ASSERT_EQ(dst->stretch({0, 0, 4, 1}, *src, {0, 0, 2, 1}), BlitResult::Ok);
+    EXPECT_EQ(dst->pixel(1, 0), 0u);
+}
+
+TEST(Surface, ConvertsEveryDepthToArgb)
+{
+    platform::SystemPalette palette;
+    struct Case {
+        int depth;
+        uint32_t raw;
+        uint32_t argb;
+    };
+    const Case cases[] = {
+        {8, 249, 0xFFFF0000}, {8, 7, 0xFFC0C0C0}, {16, 0xF800, 0xFFFF0000}, {16, 0x0841, 0xFF080808},
+        {16, 0xFFFF, 0xFFFFFFFF}, {24, 0x123456, 0xFF123456}, {32, 0x01ABCDEF, 0xFFABCDEF},
+    };
+    for (const Case& c : cases) {
+        auto s = Surface::create(3, 2, c.depth);
+        s->setPixel(2, 1, c.raw);
+        std::vector<uint32_t> out(6 * 2, 0xDEADBEEF);
+        platform::convertToArgb(*s, out.data(), 6, palette.argb());
+        EXPECT_EQ(out[6 + 2], c.argb) << c.depth << " " << c.raw;
+        EXPECT_EQ(out[3], 0xDEADBEEFu); // beyond the width: untouched
+    }
+}
+
+} // namespace

@@ -20,7 +20,7 @@ constexpr StringEntry kStrings[] = {
     {kStrRecords, "記錄(F8)"},
     {kStrAbout, "關於(F10)"},
     {kStrExit, "離開遊戲(ESC)"},
-    {kStrHomePageUrl, "http://www.tapperhouse.example/"},
+    {kStrHomePageUrl, "http://tapperhouse.test/"},
     {kStrProductTitle, "TAPPERHOUSE ミロンのロデオ"},
     {kStrHelp, "說明主題(F9)"},
     {kStrSendTip, "前往軟體首頁"},

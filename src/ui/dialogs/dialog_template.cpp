@@ -116,6 +116,8 @@ QLabel* CMgTemplateDialog::AddText(int id, const QString& text, int x, int y, in
     label->setGeometry(rect);
     label->setAlignment(align | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
+    // A static text wraps at word breaks; what falls below its rectangle is not seen.
+    label->setWordWrap(true);
     return label;
 }
 

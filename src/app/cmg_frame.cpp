@@ -6,7 +6,10 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/qt/posted_events.h"
-#include "records/record_storage.h"
+#include "ui/dialogs/cmg_about_dlg.h"
+#include "ui/dialogs/cmg_name_dlg.h"
+#include "ui/dialogs/cmg_record_dlg.h"
+#include "ui/link/open_help_file.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -160,6 +163,26 @@ void CMgFrame::OnCommand(int id)
     case kCmdTogglePause:
         TogglePauseButton();
         break;
+    case kCmdRecords: {
+        SuspendForModal();
+        CMgRecordDlg dlg(this, m_record, m_info, -1);
+        dlg.exec();
+        ResumeAfterModal();
+        break;
+    }
+    case kCmdAbout: {
+        SuspendForModal();
+        CMgAboutDlg dlg(this, m_record, m_info);
+        dlg.exec();
+        ResumeAfterModal();
+        break;
+    }
+    case kCmdHelp:
+        // Resumed whether the page was found or not.
+        SuspendForModal();
+        OpenHelpFile(m_info);
+        ResumeAfterModal();
+        break;
     case kCmdExit:
         DestroyMainWindow();
         break;
@@ -220,7 +243,25 @@ void CMgFrame::ReportResult(const char* text, uint32_t ms)
 
 void CMgFrame::OnRideResult()
 {
-    // The name entry places the result and asks for the name.
+    if (m_bDestroyed)
+        return;
+    bool placed = false;
+    {
+        // The name entry places the result and asks for the name.
+        CMgNameDlg dlg(this, m_record, m_info, m_strResult.c_str(), m_dwResultMs);
+        if (dlg.m_nRank >= 0) {
+            placed = true;
+            SuspendForModal();
+            // Any mouse grab of the picture ends before the dialog takes the input.
+            if (QWidget* grabber = QWidget::mouseGrabber())
+                grabber->releaseMouse();
+            dlg.RunAndShowRecords();
+            ResumeAfterModal();
+        }
+    }
+    // The dialog is gone and the entry named: keep the new row even if the program dies.
+    if (placed && m_bRecordLoaded)
+        SaveRecordNow();
 }
 
 void CMgFrame::UpdateButtons()

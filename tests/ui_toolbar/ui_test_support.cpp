@@ -64,9 +64,9 @@ QImage framed(QColor frame, QColor fill, int w, int h, QImage::Format format)
 
 } // namespace
 
-void writeFixtureBitmap(unsigned id, QColor fill, int w, int h)
+void writeFixtureBitmap(unsigned id, QColor fill, int w, int h, QColor frame)
 {
-    const QImage image = framed(QColor(255, 0, 255), fill, w, h, QImage::Format_RGB32);
+    const QImage image = framed(frame, fill, w, h, QImage::Format_RGB32);
     ASSERT_TRUE(image.save(fixturePath("bitmap", id), "BMP"));
 }
 

@@ -14,9 +14,10 @@
 
 namespace uitest {
 
-// Writes a 24 x 24 (or w x h) fixture bitmap: a magenta frame two pixels wide around a
-// solid `fill`, stored as bitmap resource `id`.
-void writeFixtureBitmap(unsigned id, QColor fill, int w = 24, int h = 24);
+// Writes a 24 x 24 (or w x h) fixture bitmap: a frame two pixels wide (magenta, the
+// buttons' key colour, unless told) around a solid `fill`, stored as bitmap resource `id`.
+void writeFixtureBitmap(unsigned id, QColor fill, int w = 24, int h = 24,
+                        QColor frame = QColor(255, 0, 255));
 // Writes an icon resource `id` (transparent frame two pixels wide around `fill`).
 void writeFixtureIcon(unsigned id, QColor fill, int w = 16, int h = 16);
 // Removes the fixture of a bitmap id, so that loading it fails.

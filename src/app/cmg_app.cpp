@@ -4,6 +4,8 @@
 #include "app/cmg_view.h"
 #include "framework/mg_game.h"
 #include "platform/clock.h"
+#include "platform/profile_store.h"
+#include "platform/qt/qt_cursor.h"
 
 #include <QAbstractEventDispatcher>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@ CMgApp::~CMgApp()
 {
     qApp->removeEventFilter(this);
     platform::setKeyboardSource(nullptr);
+    platform::setCursorControl(nullptr);
     delete m_pMainWnd.data();
     g_app = nullptr;
 }
@@ -47,9 +50,12 @@ int CMgApp::InitInstance()
     // The profile of the saved record lives under the maker's key and the game's title.
     QCoreApplication::setOrganizationName(QStringLiteral("TAPPERHOUSE"));
     QCoreApplication::setApplicationName(QString::fromStdString(frame->m_info.title));
+    platform::installSystemProfileStore("TAPPERHOUSE", frame->m_info.title);
 
     if (!frame->IsWindowCreated())
         return 0;
+    m_cursor = std::make_unique<platform::QtCursorControl>(frame->View());
+    platform::setCursorControl(m_cursor.get());
     if (!m_guard.Acquire(frame->m_info.code.c_str(), frame, 1))
         return 0;
     return frame->InitialPlacement();
@@ -60,6 +66,7 @@ int CMgApp::Run()
     if (!m_pMainWnd)
         PostQuitMessage(0);
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    m_quit = false;
     m_last = platform::nowMs();
     long idleCount = 0;
     bool idleDone = false;
@@ -67,11 +74,12 @@ int CMgApp::Run()
     for (;;) {
         // Pump phase: everything queued now, with a frame check before each batch.
         FrameCheck();
-        m_idleWorthy = false;
         const bool pumped = dispatcher->processEvents(QEventLoop::AllEvents);
         if (m_quit)
             return m_exitCode;
+        // An idle-worthy message (seen here or while waiting below) starts new idle rounds.
         if (m_idleWorthy) {
+            m_idleWorthy = false;
             idleCount = 0;
             idleDone = false;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/cinstance_guard.h"
+#include "app/cmg_frame.h"
 #include "platform/keyboard.h"
 
 #include <QObject>
@@ -12,8 +13,11 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 
-class CMgFrame;
+namespace platform {
+class QtCursorControl;
+}
 
 class CMgApp : public QObject {
     Q_OBJECT
@@ -61,4 +65,5 @@ private:
     QPoint m_lastMousePos;
     QTimer m_wakeTimer;           // wakes the loop each millisecond while the game steps
     platform::HeldKeys m_heldKeys; // the keys the game asks about, from key events
+    std::unique_ptr<platform::QtCursorControl> m_cursor;
 };

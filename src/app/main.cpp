@@ -1,7 +1,10 @@
 // main.cpp -- starts the rodeo game: the toolkit, the platform services, the application.
 #include "app/cmg_app.h"
 #include "framework/tick_log.h"
+#include "platform/qt/qt_image_decoder.h"
 #include "platform/qt/qt_services.h"
+#include "platform/sdl/sdl_sound_device.h"
+#include "platform/work_area.h"
 
 #include <QApplication>
 
@@ -44,6 +47,9 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     platform::installQtServices();
+    platform::installQtImageDecoder();
+    platform::installSystemWorkArea();
+    platform::installSdlSoundDevice();
 
     if (const char* log = std::getenv("MG_TICK_LOG"); log && *log)
         mgTickLogEnable(1u << 20);

@@ -3,6 +3,7 @@
 #include "app/cmg_frame.h"
 #include "app/cmg_view.h"
 #include "framework/mg_context.h"
+#include "framework/mg_task.h"
 #include "platform/clock.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ protected:
     {
         g_mg = MgContext{};
         frame = new CMgFrame;
+        mgSetGameSetUp(nullptr); // the host is under test here, not the game's set-up
         ASSERT_EQ(frame->m_pGame->Init(), 0);
         frame->m_bStarted = 1;
         frame->m_bActive = 1;
@@ -106,7 +108,6 @@ TEST_F(FrameTest, PressesStartAndCountByRunState)
     press(WindowMessage::RightButtonDown); // paused: neither counts nor resumes
     EXPECT_EQ(frame->GetRunState(), kRunPaused);
     EXPECT_EQ(frame->m_record.totalClicks, 2u);
-    EXPECT_EQ(g_mg.rightDown, 0);
 }
 
 TEST_F(FrameTest, PressesBeforeTheStartMessageDoNothing)

@@ -71,7 +71,7 @@ protected:
     // Runs the loop for about `ms` real milliseconds, then quits with `code`.
     int runFor(int ms, int code = 0)
     {
-        QTimer::singleShot(ms, [this, code] { app.PostQuitMessage(code); });
+        QTimer::singleShot(ms, &app, [this, code] { app.PostQuitMessage(code); });
         return app.Run();
     }
 
@@ -123,14 +123,16 @@ TEST_F(RunLoopTest, IdleRoundsRunOnceAfterEachIdleWorthyMessage)
     EXPECT_EQ(app.rounds, (std::vector<long>{0, 1, 2}));
 
     // The same mouse position twice: only the first move starts new idle rounds.
+    frame->show();
+    runFor(20); // the rounds after showing the window
     app.rounds.clear();
     const QPointF at(20, 20);
-    QTimer::singleShot(10, [&] {
+    QTimer::singleShot(10, &app, [&] {
         QMouseEvent move(QEvent::MouseMove, at, frame->View()->mapToGlobal(at), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(frame->View(), &move);
     });
-    QTimer::singleShot(30, [&] {
+    QTimer::singleShot(30, &app, [&] {
         QMouseEvent move(QEvent::MouseMove, at, frame->View()->mapToGlobal(at), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(frame->View(), &move);
@@ -138,6 +140,7 @@ TEST_F(RunLoopTest, IdleRoundsRunOnceAfterEachIdleWorthyMessage)
     runFor(60);
     // The rounds at the loop's start, then those after the first move only.
     EXPECT_EQ(app.rounds, (std::vector<long>{0, 1, 2, 0, 1, 2}));
+    frame->hide();
 }
 
 } // namespace

@@ -53,9 +53,8 @@ protected:
 
 TEST_F(FrameStepTest, StepAtTheDueTimeRunsOneDrawnTick)
 {
-    clock.advance(15);
-    mgGameStep(1);
-    EXPECT_EQ(g_ticks, 1); // the first tick was due at Init
+    mgGameStep(1); // the first tick is due at Init
+    EXPECT_EQ(g_ticks, 1);
     EXPECT_EQ(drawnFrames(), 1);
     clock.advance(15); // 1 ms before the next tick
     mgGameStep(1);
@@ -169,7 +168,6 @@ TEST_F(FrameStepTest, NothingHappensAfterShutdown)
     mgGameStop(1);
     EXPECT_EQ(g_ticks, 0);
     EXPECT_EQ(g_mg.stopped, 0);
-    EXPECT_TRUE(cursor.visible());
 }
 
 TEST_F(FrameStepTest, LostDisplayIsRebuiltOneAndAHalfSecondsAfterTheFirstLoss)

@@ -1,0 +1,15 @@
+// The tests' main: points MG_TEST_OUTPUT at the build's output folder and, for widget tests,
+// selects the offscreen platform, so that no test needs a display or a special environment.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("MG_TEST_OUTPUT", MG_TEST_OUTPUT_DIR, 0);
+#if MG_TEST_QT
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#endif
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

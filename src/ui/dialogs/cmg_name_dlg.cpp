@@ -59,6 +59,8 @@ CMgNameDlg::~CMgNameDlg()
 void CMgNameDlg::OnInitDialog()
 {
     m_bShown = true;
+    if (m_nRank < 0)
+        return; // shown for a ride that did not place: there is no entry to name
     const RankEntry& entry = m_record.ranking[m_nRank];
     // "ナイス！%s %sで %d 位入賞！", put together piece by piece so that no text of the
     // record is read as a format.

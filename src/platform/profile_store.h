@@ -3,8 +3,9 @@
 // lost profile keeps it). Both hold short texts under a section and a key.
 //
 // The records code talks to the installed ProfileStore and knows nothing of the medium. The
-// system store (qt/profile_store.cpp) keeps the profile in QSettings(organisation, application)
-// and the token file "wconf.ini" as an ini file in the user's generic config directory; the
+// system store (qt/profile_store.cpp) keeps the profile where QSettings(organisation,
+// application) keeps it (on Linux the ini file <config>/<organisation>/<application>.conf) and
+// the token file "wconf.ini" as an ini file in the user's generic config directory; the
 // program installs it once at start-up, before the record is loaded. Tests install a
 // ScopedProfileStore (in memory).
 //
@@ -45,8 +46,8 @@ void setProfileStore(ProfileStore* store); // nullptr uninstalls
 // The token file's name; it lies in the user's generic config directory, not beside the profile.
 inline constexpr const char* kTokenFileName = "wconf.ini";
 
-// The system store (Qt): the profile in QSettings(organisation, application), the token file
-// kTokenFileName in the generic config directory. Defined in qt/profile_store.cpp.
+// The system store (Qt): the profile where QSettings(organisation, application) keeps it, the
+// token file kTokenFileName in the generic config directory. Defined in qt/profile_store.cpp.
 std::unique_ptr<ProfileStore> makeSystemProfileStore(const std::string& organisation,
                                                      const std::string& application);
 // Makes the system store and installs it for the rest of the process. Call once, on the main

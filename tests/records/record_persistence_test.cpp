@@ -1,5 +1,5 @@
-// The record written by one process is read by the next: the real QSettings profile and the
-// real token file, in a temporary home.
+// The record written by one process is read by the next: the real profile file (where QSettings
+// keeps it) and the real token file, in a temporary home.
 #include <gtest/gtest.h>
 
 #include <QDir>

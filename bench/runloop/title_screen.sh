@@ -28,7 +28,7 @@ sleep "$seconds"
 t1=$(ticks); s1=$(date +%s.%N)
 
 # End in order with the Exit key, so that the program writes its tick log.
-win=$(xdotool search --pid "$pid" --name "ミロンのロデオ" | head -n 1)
+win=$(xdotool search --all --pid "$pid" --name "ミロンのロデオ" | head -n 1)
 xdotool key --window "$win" Escape
 wait "$pid" || true
 pid=""

@@ -36,7 +36,7 @@ start_game() {
 wait_window() {
   local pid=$1 limit=$2 id=""
   for _ in $(seq 1 $((limit * 10))); do
-    id=$(xdotool search --onlyvisible --pid "$pid" --name "ミロンのロデオ" 2>/dev/null | head -n 1 || true)
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "ミロンのロデオ" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1

@@ -8,7 +8,7 @@ wait_window "$first" 20 >/dev/null || fail "no window for the first copy"
 start_game
 second=$game_pid
 wait_exit "$second" 2 || fail "the second copy did not end within 2 s"
-xdotool search --pid "$second" --name "ミロンのロデオ" >/dev/null 2>&1 \
+xdotool search --all --pid "$second" --name "ミロンのロデオ" >/dev/null 2>&1 \
   && fail "the second copy showed a window"
 kill -0 "$first" 2>/dev/null || fail "the first copy ended"
 wait_window "$first" 2 >/dev/null || fail "the first copy lost its window"

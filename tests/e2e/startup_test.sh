@@ -10,7 +10,8 @@ read -r w h < <(window_size "$win")
 # The game starts once the start-up sequence has finished; give it time, then end it.
 sleep 3
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended by itself"
-xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool windowactivate "$win" 2>/dev/null || true
+sleep 0.3
 xdotool key --window "$win" Escape
 wait_exit "$game_pid" 10 || fail "ESC did not end the game"
 [ "$exit_code" = 0 ] || fail "exit code $exit_code"

@@ -5,8 +5,14 @@
 #include "framework/mg_context.h"
 #include "framework/mg_task.h"
 #include "platform/clock.h"
+#include "platform/display_device.h"
+#include "platform/qt/posted_events.h"
+#include "support/recorders.h"
+
+#include "support/qt_app.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -16,14 +22,7 @@ using platform::WindowMessage;
 
 class FrameTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "frame_test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override
     {
@@ -36,6 +35,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!frame)
+            return;
         frame->m_pGame->Shutdown();
         delete frame;
     }
@@ -170,6 +171,37 @@ TEST_F(FrameTest, ReportedResultArrivesAsAPostedMessage)
     frame->ReportResult("  1.234", 1234);
     EXPECT_EQ(frame->m_strResult, "  1.234");
     EXPECT_EQ(frame->m_dwResultMs, 1234u);
+}
+
+} // namespace
+
+namespace {
+
+class RefusingDevice : public platform::SoftwareDisplayDevice {
+public:
+    bool setCooperativeLevel(platform::PictureWindow*) override { return false; }
+};
+
+TEST(FrameStartTest, DisplayFailureAtStartIsReportedOnceAndEndsTheProgram)
+{
+    test::ensureApplication();
+    g_mg = MgContext{};
+    test::MessageBoxRecorder boxes;
+    platform::setDisplayDeviceFactory([] { return std::make_unique<RefusingDevice>(); });
+    QPointer<CMgFrame> frame = new CMgFrame;
+    frame->m_info.usesArchive = 0;
+    platform::postPlainEvent(frame, platform::kEventStartGame);
+    QCoreApplication::sendPostedEvents(frame);
+    platform::setDisplayDeviceFactory({});
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "klDrawInit : can't set cooperative level");
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->IsDestroyed());
+    EXPECT_EQ(frame->m_bStarted, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frame);
 }
 
 } // namespace

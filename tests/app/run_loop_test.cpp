@@ -6,6 +6,8 @@
 #include "app/cmg_view.h"
 #include "platform/clock.h"
 
+#include "support/qt_app.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
@@ -52,14 +54,7 @@ public:
 
 class RunLoopTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "run_loop_test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
     void SetUp() override
     {
         auto owned = std::make_unique<CountingGame>();

@@ -9,6 +9,7 @@
 #include "ui/dialogs/cmg_about_dlg.h"
 #include "ui/dialogs/cmg_name_dlg.h"
 #include "ui/dialogs/cmg_record_dlg.h"
+#include "ui/effect/cmg_open_effect_dlg.h"
 #include "ui/link/open_help_file.h"
 
 #include <QCloseEvent>
@@ -48,11 +49,18 @@ CMgFrame::CMgFrame(std::unique_ptr<CMgGame> game)
 
     // The window is created hidden: the toolbar strip above, the picture below it.
     setWindowIcon(QIcon(QStringLiteral(":/icon/128")));
-    m_toolStrip = new QWidget(this);
-    m_toolStrip->setGeometry(0, 0, m_info.width, kToolBarHeight);
     m_wndView = new CMgView(this, this);
     m_wndView->move(0, kToolBarHeight);
     setFixedSize(m_info.width, m_info.height + kToolBarHeight);
+    if (!m_wndToolBar.Create(this, CMgToolBar::kBarId,
+                             CMgToolBar::kAlignTop | CMgToolBar::kBorderBottom)) {
+        // Without its toolbar the frame counts as not created.
+        delete m_wndView;
+        m_wndView = nullptr;
+        return;
+    }
+    m_wndToolBar.setGeometry(0, 0, m_info.width, kToolBarHeight);
+    m_wndToolBar.SetPictureWindow(m_wndView);
     UpdateButtons();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -74,6 +82,15 @@ int CMgFrame::InitialPlacement()
 
     move(m_record.windowX, m_record.windowY);
     setWindowTitle(QString::fromStdString(m_info.title));
+    {
+        // The opening effect leads to the window's rectangle; the frame shows only after it.
+        const QRect target = frameGeometry();
+        CMgOpenEffectDlg effect(
+            platform::Rect{target.left(), target.top(), target.right() + 1, target.bottom() + 1});
+        effect.DoModal();
+    }
+    // The intro shows every button when it ends.
+    m_wndToolBar.m_btnNew.hide();
     show();
     if (QWindow* handle = windowHandle()) {
         connect(handle, &QWindow::screenChanged, this, [this] {
@@ -81,8 +98,8 @@ int CMgFrame::InitialPlacement()
         });
     }
     repaint();
-    // Without a start-up intro to wait for, the game starts once the frame is shown.
-    platform::postPlainEvent(this, platform::kEventStartGame);
+    // The intro's end posts the start message.
+    m_wndToolBar.StartIntro();
     return 1;
 }
 
@@ -266,18 +283,54 @@ void CMgFrame::OnRideResult()
 
 void CMgFrame::UpdateButtons()
 {
-    // The toolbar's run buttons follow the run state.
+    CFlexButton& pause = m_wndToolBar.m_btnPause;
+    if (m_nRunState != kRunStopped) {
+        m_wndToolBar.m_btnNew.setEnabled(false);
+        pause.setEnabled(true);
+        m_wndToolBar.m_btnStop.setEnabled(true);
+        pause.m_nCheck = m_nRunState == kRunPaused ? 1 : 0;
+        if (pause.m_nCheck == 1 && pause.m_nKind == 2)
+            pause.UncheckGroup();
+        pause.update();
+    } else {
+        m_wndToolBar.m_btnNew.setEnabled(true);
+        pause.m_nCheck = 0;
+        pause.update();
+        pause.setEnabled(false);
+        m_wndToolBar.m_btnStop.setEnabled(false);
+    }
+    m_wndToolBar.m_btnNew.repaint();
+    pause.repaint();
+    m_wndToolBar.m_btnStop.repaint();
 }
 
 void CMgFrame::UpdateCommandUi()
 {
-    // The toolbar's command-update rules run here in the idle pass.
+    // 1000 while stopped, 1002 while a run goes; 1001 works on the pause button itself.
+    m_wndToolBar.m_btnNew.setEnabled(m_nRunState == kRunStopped);
+    m_wndToolBar.m_btnStop.setEnabled(m_nRunState != kRunStopped);
+    CFlexButton& pause = m_wndToolBar.m_btnPause;
+    const int check = m_nRunState == kRunPaused ? 1 : 0;
+    const bool enabled = m_nRunState != kRunStopped;
+    // Repainted only on a change: a repaint here would otherwise start the next idle pass.
+    if (pause.m_nCheck != check || pause.isEnabled() != enabled) {
+        pause.m_nCheck = check;
+        if (check == 1 && pause.m_nKind == 2)
+            pause.UncheckGroup();
+        pause.setEnabled(enabled);
+        pause.update();
+    }
 }
 
 void CMgFrame::TogglePauseButton()
 {
-    if (m_nRunState == kRunStopped)
-        return;
+    CFlexButton& pause = m_wndToolBar.m_btnPause;
+    if (!pause.isEnabled())
+        return; // stopped: F6 does nothing
+    pause.m_nCheck = (pause.m_nKind != 0 && pause.m_nCheck != 0) ? 0 : 1;
+    if (pause.m_nCheck == 1 && pause.m_nKind == 2)
+        pause.UncheckGroup();
+    pause.update();
     SetRunState(kRequestTogglePause);
 }
 

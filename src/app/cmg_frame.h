@@ -9,6 +9,7 @@
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
 #include "records/mg_info_record.h"
+#include "ui/toolbar/cmg_tool_bar.h"
 
 #include <QWidget>
 
@@ -92,6 +93,7 @@ public:
     int m_nRunState = kRunStopped;
     CMgView* m_wndView = nullptr;
     std::unique_ptr<CMgGame> m_pGame;
+    CMgToolBar m_wndToolBar;      // the toolbar strip above the picture
     MgInfoRecord m_record{};
     int m_bRecordLoaded = 0;
     CAssetArchive m_archive;
@@ -113,7 +115,6 @@ private:
     void LoadAccelTable();
     void SaveRecordNow();
 
-    QWidget* m_toolStrip = nullptr;
     std::vector<QShortcut*> m_accelerators;
     bool m_bDestroyed = false;
 };

@@ -31,6 +31,8 @@ constexpr int kRowTop = 4;
 constexpr int kButtonWidth = 34;
 constexpr int kButtonHeight = 30;
 constexpr int kSeparatorWidth = 8;
+constexpr int kLogoWidth = 127; // the 125 x 27 picture in its edge
+constexpr int kLogoHeight = 29;
 
 bool g_openingHomePage = false;
 
@@ -83,7 +85,8 @@ bool CMgToolBar::Create(QWidget* parent, unsigned id, unsigned style)
     }
     m_logo.setParent(this);
     m_logo.SetDlgCtrlID(kLogoId);
-    m_logo.LoadBitmap(kLogoBitmap);
+    if (!m_logo.LoadBitmap(kLogoBitmap))
+        m_logo.resize(kLogoWidth, kLogoHeight); // keeps its place without a picture
     m_logo.show();
 
     // The run buttons have pictures of their own for the disabled state.

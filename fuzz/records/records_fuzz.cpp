@@ -34,7 +34,9 @@ void FuzzSeal(const std::string& text)
         std::vector<uint8_t> out;
         if (Unseal(text, n, &out)) {
             Check(out.size() == n);
-            Check(Seal(out.data(), out.size()) == text.substr(0, 2 * m));
+            // Seal makes nothing of fewer than two bytes, though such a text can unseal.
+            if (n >= 2)
+                Check(Seal(out.data(), out.size()) == text.substr(0, 2 * m));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/cmg_app.h"
 #include "app/cmg_view.h"
+#include "framework/mg_services.h"
 #include "game/crodeo_game.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -406,7 +407,10 @@ void CMgFrame::closeEvent(QCloseEvent* event)
 
 void CMgFrame::SaveRecordNow()
 {
-    SaveRecord(m_record, m_info.code.c_str());
+    // A failed write keeps the previous value on disk; there is nothing better to do than
+    // to say so for a developer and try again at the next save.
+    if (!SaveRecord(m_record, m_info.code.c_str()))
+        mgDebugPrint("record not saved\n");
 }
 
 void CMgFrame::DestroyMainWindow()

@@ -3,6 +3,10 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -38,16 +42,59 @@ template <> struct Px<4> {
     static void store(uint8_t* p, T v) { std::memcpy(p, &v, 4); }
 };
 
-// One row of a keyed copy. The select form (store the old value back) lets the compiler
-// vectorise the loop; source and destination never overlap here.
+// One row of a keyed copy. The select form (store the old value back) keeps the loop free
+// of branches; source and destination never overlap here.
 template <int B>
-void keyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, typename Px<B>::T key)
+void keyedRowScalar(uint8_t* __restrict d, const uint8_t* __restrict s, int n, typename Px<B>::T key)
 {
     for (int i = 0; i < n; ++i) {
         const auto v = Px<B>::load(s + i * B);
         const auto old = Px<B>::load(d + i * B);
         Px<B>::store(d + i * B, v == key ? old : v);
     }
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: compare with the key, keep the destination where it matched.
+// A frame is mostly keyed copies, so this is where its time goes.
+template <int B> __m128i equalToKey(__m128i v, __m128i k);
+template <> __m128i equalToKey<1>(__m128i v, __m128i k) { return _mm_cmpeq_epi8(v, k); }
+template <> __m128i equalToKey<2>(__m128i v, __m128i k) { return _mm_cmpeq_epi16(v, k); }
+template <> __m128i equalToKey<4>(__m128i v, __m128i k) { return _mm_cmpeq_epi32(v, k); }
+
+template <int B> __m128i splat(uint32_t key);
+template <> __m128i splat<1>(uint32_t key) { return _mm_set1_epi8(char(key)); }
+template <> __m128i splat<2>(uint32_t key) { return _mm_set1_epi16(short(key)); }
+template <> __m128i splat<4>(uint32_t key) { return _mm_set1_epi32(int(key)); }
+#endif
+
+template <int B>
+void keyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, typename Px<B>::T key)
+{
+#if defined(__SSE2__)
+    if constexpr (B != 3) {
+        constexpr int perVector = 16 / B;
+        const __m128i k = splat<B>(key);
+        int i = 0;
+        for (; i + perVector <= n; i += perVector) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * B));
+            const __m128i keyed = equalToKey<B>(v, k);
+            // Sheets are drawn in runs: most blocks are wholly opaque or wholly transparent,
+            // and only the mixed ones need the destination read back.
+            const int mask = _mm_movemask_epi8(keyed);
+            if (mask == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * B), v);
+            } else if (mask != 0xFFFF) {
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * B));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * B),
+                                 _mm_or_si128(_mm_and_si128(keyed, old), _mm_andnot_si128(keyed, v)));
+            }
+        }
+        keyedRowScalar<B>(d + i * B, s + i * B, n - i, key);
+        return;
+    }
+#endif
+    keyedRowScalar<B>(d, s, n, key);
 }
 
 template <int B>
@@ -64,29 +111,40 @@ void copyRect(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int 
     }
 }
 
-// Nearest-neighbour scaling with exact integer stepping: column i of the destination takes
-// source column floor(i * sw / dw), row j takes floor(j * sh / dh).
+// Nearest-neighbour scaling: column i of the destination takes source column
+// floor(i * sw / dw), row j takes floor(j * sh / dh). The column offsets are worked out once
+// per blit (in a buffer kept between calls), so the rows need no arithmetic and no branch.
 template <int B>
 void stretchRect(uint8_t* dst, int dstPitch, int dw, int dh, const uint8_t* src, int srcPitch,
                  int sw, int sh, bool keyed, uint32_t key)
 {
-    const auto k = typename Px<B>::T(key);
+    static thread_local std::vector<int> columns;
+    if (columns.size() < size_t(dw))
+        columns.resize(size_t(dw));
     const int qx = sw / dw, rx = sw % dw;
+    for (int i = 0, sx = 0, r = 0; i < dw; ++i) {
+        columns[size_t(i)] = sx * B;
+        sx += qx;
+        r += rx;
+        if (r >= dw) {
+            r -= dw;
+            ++sx;
+        }
+    }
+    const int* col = columns.data();
+    const auto k = typename Px<B>::T(key);
     for (int j = 0; j < dh; ++j) {
-        const int sy = int(int64_t(j) * sh / dh);
-        const uint8_t* s = src + ptrdiff_t(sy) * srcPitch;
+        const uint8_t* s = src + ptrdiff_t(int64_t(j) * sh / dh) * srcPitch;
         uint8_t* d = dst + ptrdiff_t(j) * dstPitch;
-        int sx = 0, r = 0;
+        if (!keyed) {
+            for (int i = 0; i < dw; ++i)
+                Px<B>::store(d + i * B, Px<B>::load(s + col[i]));
+            continue;
+        }
         for (int i = 0; i < dw; ++i) {
-            const auto v = Px<B>::load(s + sx * B);
-            if (!keyed || v != k)
-                Px<B>::store(d + i * B, v);
-            sx += qx;
-            r += rx;
-            if (r >= dw) {
-                r -= dw;
-                ++sx;
-            }
+            const auto v = Px<B>::load(s + col[i]);
+            const auto old = Px<B>::load(d + i * B);
+            Px<B>::store(d + i * B, v == k ? old : v);
         }
     }
 }
@@ -317,10 +375,19 @@ void convertToArgb(const Surface& surface, uint32_t* out, int outPitch, const ui
             for (int x = 0; x < w; ++x)
                 d[x] = 0xFF000000u | Px<3>::load(s + 3 * x);
             break;
-        default:
-            for (int x = 0; x < w; ++x)
+        default: {
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+            for (; x + 4 <= w; x += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(v, alpha));
+            }
+#endif
+            for (; x < w; ++x)
                 d[x] = 0xFF000000u | (Px<4>::load(s + 4 * x) & 0x00FFFFFFu);
             break;
+        }
         }
     }
 }

@@ -56,6 +56,9 @@ CMgOpenEffectDlg::CMgOpenEffectDlg(const platform::Rect& target, QWidget* parent
                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
       m_rcTarget(target)
 {
+    // A name of its own: an untitled window would carry the program's title, and nothing
+    // looking for the main window by its title should find this popup.
+    setWindowTitle(QStringLiteral("CMgOpenEffectDlg"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -33,7 +33,12 @@ class OffscreenPicture : public platform::PictureWindow {
 public:
     OffscreenPicture() : m_pixels(400 * 300) {}
     platform::Point clientOriginOnScreen() const override { return {0, 0}; }
-    int screenDepth() const override { return 32; }
+    // MG_BENCH_DEPTH=16 (8, 24) composes at another screen depth; the goal is set at 32.
+    int screenDepth() const override
+    {
+        const char* depth = std::getenv("MG_BENCH_DEPTH");
+        return depth ? std::atoi(depth) : 32;
+    }
     bool showPicture(const uint32_t* pixels, int width, int height, int pitch) override
     {
         for (int y = 0; y < std::min(height, 300); ++y)

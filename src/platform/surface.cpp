@@ -363,14 +363,35 @@ void convertToArgb(const Surface& surface, uint32_t* out, int outPitch, const ui
             for (int x = 0; x < w; ++x)
                 d[x] = palette[s[x]];
             break;
-        case 2:
-            for (int x = 0; x < w; ++x) {
+        case 2: {
+            int x = 0;
+#if defined(__SSE2__)
+            // Eight pixels at a time: each channel widened to eight bits by repeating its top
+            // bits, then blue-green and red-alpha halves interleaved into 0xAARRGGBB.
+            const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F);
+            const __m128i alpha = _mm_set1_epi16(short(0xFF00));
+            for (; x + 8 <= w; x += 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
+                const __m128i r5 = _mm_srli_epi16(v, 11);
+                const __m128i g6 = _mm_and_si128(_mm_srli_epi16(v, 5), low6);
+                const __m128i b5 = _mm_and_si128(v, low5);
+                const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
+                const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+                const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
+                const __m128i blueGreen = _mm_or_si128(b8, _mm_slli_epi16(g8, 8));
+                const __m128i redAlpha = _mm_or_si128(r8, alpha);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_unpacklo_epi16(blueGreen, redAlpha));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4), _mm_unpackhi_epi16(blueGreen, redAlpha));
+            }
+#endif
+            for (; x < w; ++x) {
                 const uint32_t v = Px<2>::load(s + 2 * x);
                 const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
                 d[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8)
                     | (b << 3 | b >> 2);
             }
             break;
+        }
         case 3:
             for (int x = 0; x < w; ++x)
                 d[x] = 0xFF000000u | Px<3>::load(s + 3 * x);

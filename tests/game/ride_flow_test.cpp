@@ -294,6 +294,32 @@ TEST_F(RideFlowTest, HoldingRWhenTheRideStartsMakesTheBullFast)
     EXPECT_NE(game.bullState(), BullState::BullIdle);
 }
 
+TEST_F(RideFlowTest, BellowIsHeardAtMostOncePerSecond)
+{
+    // At speed 1 a buck begins every ten ticks, six times a second.
+    game.keys.press(platform::Key::R);
+    startRide();
+    tickUntilState(MainState::Ride);
+    int bucks = 0;
+    for (int i = 0; i < 200; ++i) {
+        g_rodeo.tilt = 0; // keep the rider on
+        const bool idle = game.bullState() == BullState::BullIdle;
+        game.tick();
+        if (idle && game.bullState() != BullState::BullIdle)
+            ++bucks;
+    }
+    const auto bellows = game.soundEvents("cow1.wav");
+    EXPECT_GE(bucks, 15);
+    ASSERT_GE(bellows.size(), 3u);
+    EXPECT_LT(bellows.size(), static_cast<size_t>(bucks));
+    for (size_t i = 1; i < bellows.size(); ++i) {
+        const int ms = (bellows[i].tick - bellows[i - 1].tick) * 16;
+        EXPECT_GT(ms, 1000) << i;
+        EXPECT_LE(ms, 1000 + 10 * 16) << i; // the first buck after the second is up
+        EXPECT_EQ(bellows[i].action, SoundAction::Play);
+    }
+}
+
 TEST_F(RideFlowTest, OnlyTheStartLooksAtTheRKey)
 {
     startRide();

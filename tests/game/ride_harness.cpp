@@ -82,15 +82,16 @@ MgTask* FindTask(MgStateFn first)
     return nullptr;
 }
 
-RideHarness::RideHarness(bool withAssets)
+RideHarness::RideHarness(const std::string& sheetDir)
 {
     g_mg = MgContext{};
     g_rodeo = RodeoState{};
-    if (withAssets) {
-        assets = std::make_unique<TestAssetFolder>();
-        for (const auto& [name, path] : assets->paths())
-            host.assets[name] = path;
-    }
+    assets = std::make_unique<TestAssetFolder>();
+    for (const auto& [name, path] : assets->paths())
+        host.assets[name] = path;
+    if (!sheetDir.empty())
+        for (const SheetSize& sheet : kSheetSizes)
+            host.assets[sheet.name] = sheetDir + "/" + sheet.name;
     platform::setCursorControl(&cursor);
     cursor.setPosition({0, 0}); // outside the picture: the system pointer shows
     platform::setSoundDeviceFactory(

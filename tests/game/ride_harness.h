@@ -37,8 +37,9 @@ public:
     static constexpr uint32_t kStartMs = 100000;
     static constexpr uint32_t kTickMs = 16;
 
-    // Initialises the game object; the set-up runs in the first tick().
-    explicit RideHarness(bool withAssets = true);
+    // Initialises the game object; the set-up runs in the first tick(). The sheets come
+    // from `sheetDir` when given (the real art), else from the test pattern folder.
+    explicit RideHarness(const std::string& sheetDir = "");
     ~RideHarness();
     RideHarness(const RideHarness&) = delete;
     RideHarness& operator=(const RideHarness&) = delete;
@@ -62,6 +63,8 @@ public:
     MainState mainState() const;
     BullState bullState() const;
     MainWork& mainWork() const;
+    test::FakePictureWindow& window() { return host.window; }
+    const test::FakePictureWindow& window() const { return host.window; }
     BullWork& bullWork() const;
 
     // Soundevents of one sound.

@@ -94,6 +94,20 @@ void keyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, typenam
         return;
     }
 #endif
+    if constexpr (B == 3) {
+        // Three-byte pixels: read each as a four-byte word (the byte after it belongs to the
+        // next pixel, so the row's last pixel is read as three bytes) and copy only those
+        // that are not the key.
+        int i = 0;
+        for (; i + 1 < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, s + 3 * i, 4);
+            if ((v & 0xFFFFFFu) != key)
+                std::memcpy(d + 3 * i, s + 3 * i, 3);
+        }
+        keyedRowScalar<3>(d + 3 * i, s + 3 * i, n - i, key);
+        return;
+    }
     keyedRowScalar<B>(d, s, n, key);
 }
 
@@ -392,10 +406,17 @@ void convertToArgb(const Surface& surface, uint32_t* out, int outPitch, const ui
             }
             break;
         }
-        case 3:
-            for (int x = 0; x < w; ++x)
+        case 3: {
+            int x = 0;
+            for (; x + 1 < w; ++x) { // four-byte reads but for the row's last pixel
+                uint32_t v;
+                std::memcpy(&v, s + 3 * x, 4);
+                d[x] = 0xFF000000u | v;
+            }
+            for (; x < w; ++x)
                 d[x] = 0xFF000000u | Px<3>::load(s + 3 * x);
             break;
+        }
         default: {
             int x = 0;
 #if defined(__SSE2__)

@@ -34,7 +34,9 @@ wait "$pid" || true
 pid=""
 
 cpu=$(echo "$t0 $t1 $s0 $s1 $hz" | awk '{printf "%.2f", ($2 - $1) / $5 / ($4 - $3) * 100}')
-sort -n "$work/ticks.txt" > "$work/sorted.txt"
+# The first second of ticks is left out: the set-up tick loads every sheet and the ticks
+# after it catch up; the measurement is of the title screen running.
+awk 'NR == 1 {first = $1} $1 - first >= 1000 {print $2}' "$work/ticks.txt" | sort -n > "$work/sorted.txt"
 n=$(wc -l < "$work/sorted.txt")
 pct() { awk -v p="$1" -v n="$n" 'NR == int((n - 1) * p / 100) + 1 {printf "%.3f", $1 / 1000}' "$work/sorted.txt"; }
 echo "ticks recorded: $n"

@@ -42,7 +42,11 @@ int CMgView::screenDepth() const
             return bits;
     }
     const QScreen* s = screen();
-    return s ? s->depth() : 32;
+    if (!s)
+        return 32;
+    // The toolkit reports colour depth; a 24-bit colour screen keeps its pixels in 32 bits,
+    // and bits per pixel is what the display's surfaces follow.
+    return s->depth() == 24 ? 32 : s->depth();
 }
 
 bool CMgView::showPicture(const uint32_t* pixels, int width, int height, int pitch)

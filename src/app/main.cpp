@@ -25,15 +25,15 @@ bool haveDisplay()
 }
 
 // MG_TICK_LOG=path records how late every tick started and writes it there at the end,
-// one value in microseconds per line (the run-loop measurement reads it).
+// one tick per line: due time in ms, lateness in microseconds (the run-loop measurement).
 void writeTickLog()
 {
     const char* path = std::getenv("MG_TICK_LOG");
     if (!path || !*path)
         return;
     std::ofstream out(path);
-    for (uint32_t us : mgTickLogLateness())
-        out << us << '\n';
+    for (const MgTickLateness& tick : mgTickLogEntries())
+        out << tick.dueMs << ' ' << tick.lateUs << '\n';
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace {
 bool g_enabled = false;
 size_t g_capacity = 0;
-std::vector<uint32_t> g_lateness;
+std::vector<MgTickLateness> g_lateness;
 } // namespace
 
 void mgTickLogEnable(size_t capacity)
@@ -26,7 +26,7 @@ void mgTickLogRecord(uint32_t dueMs)
     using namespace std::chrono;
     const auto us = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     const uint32_t lateMs = platform::nowMs() - dueMs;
-    g_lateness.push_back(lateMs * 1000u + static_cast<uint32_t>(us % 1000));
+    g_lateness.push_back({dueMs, lateMs * 1000u + static_cast<uint32_t>(us % 1000)});
 }
 
-const std::vector<uint32_t>& mgTickLogLateness() { return g_lateness; }
+const std::vector<MgTickLateness>& mgTickLogEntries() { return g_lateness; }

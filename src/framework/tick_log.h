@@ -12,5 +12,10 @@ void mgTickLogEnable(size_t capacity);
 // Called by the frame step as a tick starts; dueMs is the tick's due time on the ms clock.
 void mgTickLogRecord(uint32_t dueMs);
 
-// Lateness of every recorded tick, in microseconds.
-const std::vector<uint32_t>& mgTickLogLateness();
+struct MgTickLateness {
+    uint32_t dueMs;  // the tick's due time on the ms clock
+    uint32_t lateUs; // how late it started, microseconds
+};
+
+// Every recorded tick, in order.
+const std::vector<MgTickLateness>& mgTickLogEntries();

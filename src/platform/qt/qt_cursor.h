@@ -5,6 +5,8 @@
 #include "platform/cursor.h"
 
 #include <QPointer>
+
+#include <cstdint>
 #include <QWidget>
 
 namespace platform {
@@ -18,6 +20,10 @@ public:
 
 private:
     QPointer<QWidget> m_picture;
+    static constexpr uint32_t kReadingLifetimeMs = 8;
+    Point m_lastRead{-1, -1};
+    uint32_t m_readAt = 0;     // ms clock of the last reading
+    bool m_haveReading = false;
     int m_counter = 0;
 };
 

@@ -73,8 +73,7 @@ TEST_F(RecordDialog, TablePictureIsTheBackgroundWithTheRowsWritten)
     CMgRecordDlg dlg(nullptr, record, info, 2);
     dlg.show();
     QImage background(QStringLiteral(":/bitmap/155"));
-    if (background.isNull())
-        GTEST_SKIP() << "the table bitmap resource is not in this build yet";
+    ASSERT_FALSE(background.isNull()) << "the table bitmap is a program resource";
     EXPECT_EQ(background.size(), QSize(kTableWidth, kTableHeight));
     const QImage expected = mgDrawRecordTable(background, record, QStringLiteral("秒ミロン"), 2);
     EXPECT_EQ(dlg.TablePicture(), expected)

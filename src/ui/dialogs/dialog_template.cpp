@@ -71,8 +71,9 @@ CMgTemplateDialog::CMgTemplateDialog(QWidget* parent, const QString& title, int 
     setFont(mgTemplateFont(9));
     m_units = mgDialogBaseUnits(font());
     // A modal frame with caption and system menu: no resizing, no help or maximise box.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(DuRect(0, 0, width, height).size());
     setModal(true);
 }

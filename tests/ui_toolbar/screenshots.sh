@@ -9,12 +9,17 @@ out=$(realpath -m "${OUT:-toolbar-shots}")
 mkdir -p "$out"
 source "$E2E_LIB"
 
+# client_origin ID: prints "X Y", the screen position of the window's client area.
+client_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
+}
+
 shot() { import -window root "$out/$1.png"; echo "$out/$1.png"; }
 
 start_game
 for _ in $(seq 1 400); do # the square popup of the opening effect
   for id in $(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null); do
-    read -r w h < <(window_size "$id")
+    read -r w h < <(window_size "$id" 2>/dev/null)
     if [ "$w" = "$h" ] && [ "$w" -gt 400 ]; then sleep 0.15; shot effect-mid-spin; break 2; fi
   done
   sleep 0.01
@@ -23,7 +28,7 @@ win=$(wait_window "$game_pid" 20) || fail "no game window"
 shot intro-mid-slide
 sleep 3
 xdotool windowactivate --sync "$win" 2>/dev/null || true
-eval "$(xdotool getwindowgeometry --shell "$win")"
+read -r X Y < <(client_origin "$win")
 xdotool mousemove --sync $((X + 225 + 17)) $((Y + 4 + 12))   # over the exit button
 sleep 0.2
 xdotool mousemove --sync $((X + 225 + 18)) $((Y + 4 + 13))

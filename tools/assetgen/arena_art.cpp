@@ -101,7 +101,7 @@ void drawSpectator(QPainter& p, QPointF foot, Rng& rng, double scale) {
     const QColor shirt = kShirts[rng.range(0, 9)];
     const QColor skin = kSkins[rng.range(0, 3)];
     const int hat = rng.range(0, 5); // 0..3 a hat of that colour, else bare head
-    const bool cheering = rng.range(0, 3) == 0;
+    const bool cheering = rng.range(0, 5) == 0;
     const QColor ink(40, 28, 30);
     p.save();
     p.translate(foot);
@@ -161,6 +161,8 @@ void drawGrandstand(QPainter& p) {
             });
         }
     }
+    // The crowd sits in the stand's shade, a little hazy, so the ride in front stands out.
+    p.fillRect(QRectF(0, kCrowdTop - 6, kStrip, kWallTop - kCrowdTop + 6), QColor(70, 44, 60, 70));
     // Shade under the roof.
     QLinearGradient shadow(0, kRoofBottom, 0, kRoofBottom + 26);
     shadow.setColorAt(0, QColor(20, 10, 20, 140));

@@ -58,10 +58,10 @@ struct LegBones {
     double r0, r1, r2, r3; // radii at root, knee (upper, lower side), fetlock
     int bend;              // side the middle joint bulges to
 };
-const LegBones kFrontNear{{86, 112}, 46, 26, 10, 15, 8, 7, 5.5, -1};
-const LegBones kFrontFar{{74, 108}, 46, 26, 10, 13, 7, 6, 5, -1};
-const LegBones kHindNear{{175, 112}, 44, 26, 10, 15, 8, 7, 5.5, +1};
-const LegBones kHindFar{{164, 110}, 44, 26, 10, 13, 7, 6, 5, +1};
+const LegBones kFrontNear{{86, 112}, 46, 26, 10, 13.5, 7.5, 7, 5.5, -1};
+const LegBones kFrontFar{{74, 108}, 46, 26, 10, 12, 6.5, 6, 5, -1};
+const LegBones kHindNear{{175, 112}, 44, 26, 10, 12.5, 7.5, 7, 5.5, +1};
+const LegBones kHindFar{{164, 110}, 44, 26, 10, 11, 6.5, 6, 5, +1};
 
 // [SECTION] poses ------------------------------------------------------------------------
 
@@ -87,14 +87,14 @@ struct BullPose {
 const std::array<BullPose, 10> kPoses{{
     {0, 0, 0, 0, stand(62), stand(92, 5), stand(188), stand(162, 6), 0.0},
     {0, 0, 0, 5, stand(88, 6), stand(64), stand(166, 6), stand(188), 0.15},
-    {6, -2, 0.5, 6, swing(118, 70, 90), stand(78, 3), stand(180), stand(166), 0.1},
-    {12, -4, 1.5, 10, swing(138, 55, 80), swing(124, 75, 95), stand(182), stand(168), 0.1},
-    {17, -6, 2.5, 10, swing(150, 45, 70), swing(138, 60, 85), stand(184), stand(170), 0.15},
-    {22, -8, 3.375, 10, swing(160, 40, 65), swing(150, 50, 75), stand(186), stand(172), 0.15},
-    {-6, 6, -0.5, 2, stand(58), stand(74), swing(62, 75, 85), stand(176, 4), 0.2},
-    {-12, 12, -1.5, 4, stand(54), stand(70), swing(10, -40, -30), swing(70, 90, 95), 0.25},
-    {-19, 18, -2.5, 6, stand(50), stand(66), swing(-30, -70, -60), swing(20, -20, -10), 0.3},
-    {-25, 24, -3.375, 8, stand(46), stand(62), swing(-35, -75, -65), swing(-10, -50, -40), 0.3},
+    {6, -2, 0.5, -4, swing(112, 60, 80), stand(78, 3), stand(180), stand(166), 0.1},
+    {12, -4, 1.5, -8, swing(125, 40, 65), swing(112, 62, 82), stand(182), stand(168), 0.1},
+    {17, -6, 2.5, -12, swing(135, 30, 55), swing(122, 45, 70), stand(184), stand(170), 0.15},
+    {22, -8, 3.375, -16, swing(140, 25, 50), swing(128, 38, 62), stand(186), stand(172), 0.15},
+    {-6, 6, -0.5, 8, stand(58), stand(74), swing(62, 75, 85), stand(176, 4), 0.2},
+    {-12, 12, -1.5, 14, stand(54), stand(70), swing(10, -40, -30), swing(70, 90, 95), 0.25},
+    {-19, 18, -2.5, 20, stand(50), stand(66), swing(-30, -70, -60), swing(20, -20, -10), 0.3},
+    {-25, 24, -3.375, 26, stand(46), stand(62), swing(-35, -75, -65), swing(-10, -50, -40), 0.3},
 }};
 
 // [SECTION] placing ----------------------------------------------------------------------

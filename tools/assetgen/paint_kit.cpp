@@ -141,6 +141,40 @@ QImage transparentImage(int width, int height) {
     return image;
 }
 
+QImage renderChecked(int w, int h, const std::function<void(QPainter&)>& paint, int* overflow) {
+    QImage image = transparentImage(w, h);
+    {
+        QPainter p(&image);
+        prepare(p);
+        paint(p);
+    }
+    if (overflow) {
+        constexpr int kMargin = 40;
+        QImage big = transparentImage(w + 2 * kMargin, h + 2 * kMargin);
+        QPainter p(&big);
+        prepare(p);
+        p.translate(kMargin, kMargin);
+        paint(p);
+        p.end();
+        *overflow = 0;
+        QRect lost;
+        for (int y = 0; y < big.height(); ++y) {
+            for (int x = 0; x < big.width(); ++x) {
+                const bool inside = x >= kMargin && x < kMargin + w && y >= kMargin && y < kMargin + h;
+                if (!inside && qAlpha(big.pixel(x, y)) >= 128) {
+                    ++*overflow;
+                    lost |= QRect(x - kMargin, y - kMargin, 1, 1);
+                }
+            }
+        }
+        if (*overflow && std::getenv("ASSETGEN_DEBUG")) {
+            std::fprintf(stderr, "  %dx%d: lost %d pixels in (%d,%d)-(%d,%d)\n", w, h, *overflow, lost.left(),
+                         lost.top(), lost.right(), lost.bottom());
+        }
+    }
+    return image;
+}
+
 void prepare(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);

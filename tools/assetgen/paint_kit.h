@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace assetgen {
@@ -47,6 +48,10 @@ QPointF rotateAbout(QPointF point, QPointF pivot, double degrees);
 
 // An ARGB32 premultiplied picture, fully transparent.
 QImage transparentImage(int width, int height);
+
+// Paints a picture of w x h; with `overflow`, also counts the drawn pixels that fell outside
+// the picture (and so were lost), by painting once more on a larger canvas.
+QImage renderChecked(int w, int h, const std::function<void(QPainter&)>& paint, int* overflow = nullptr);
 
 // Painter on an image with antialiasing and smooth pixmap transforms on.
 void prepare(QPainter& p);

@@ -16,6 +16,7 @@
 #include <QRadialGradient>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -102,27 +103,31 @@ QImage titlePicture() {
     prepare(p);
     drawTitleBackdrop(p);
 
-    // The bull in full rear with Miron upright, placed by the game's own arithmetic.
-    const QPointF bullAt(150, 96);
-    const QPointF shift = bullAt - QPointF(kBullScreenX, kBullScreenY);
-    const float pitch = 3.375f;
-    drawDustPuffs(p, bullAt + QPointF(182, 190), 16, 5);
+    // Miron upright on the kicking bull, placed by the game's own arithmetic and drawn in
+    // game coordinates, scaled into the picture.
+    constexpr int kFrame = 8;
+    constexpr float kPitch = -2.5f;
+    constexpr double kScale = 0.92;
     p.save();
-    p.translate(bullAt);
-    paintBull(p, 5);
+    p.translate(174, 110);
+    p.scale(kScale, kScale);
+    p.translate(-kBullScreenX, -kBullScreenY);
+    drawDustPuffs(p, QPointF(kBullScreenX + 60, kBullScreenY + 194), 15, 5);
+    p.save();
+    p.translate(kBullScreenX, kBullScreenY);
+    paintBull(p, kFrame);
     p.restore();
-    const RiderPlacement rider = placeRider(0, pitch, 0);
-    const std::vector<QPoint> dots = ropeDots(0, pitch, rider);
+    const RiderPlacement rider = placeRider(0, kPitch, 0);
     p.setPen(Qt::NoPen);
     p.setBrush(ropeColour());
-    for (const QPoint& d : dots) {
-        p.drawRect(QRectF(QPointF(d) + shift, QSizeF(3, 3)));
+    for (const QPoint& d : ropeDots(0, kPitch, rider)) {
+        p.drawRect(QRectF(QPointF(d), QSizeF(3, 3)));
     }
     p.save();
-    p.translate(QPointF(rider.riderX, rider.riderY) + shift);
+    p.translate(rider.riderX, rider.riderY);
     paintFigure(p, ridingPose(0));
     p.restore();
-    drawDustPuffs(p, bullAt + QPointF(40, 196), 12, 9);
+    p.restore();
 
     // The title: gold lettering with a heavy outline, slightly slanted.
     QPainterPath title = centredText(QStringLiteral("ミロンのロデオ"), cjkFont(50, true), 200, 58);
@@ -130,7 +135,7 @@ QImage titlePicture() {
     title = fitInto(title, QRectF(14, 6, 372, 58));
     drawLettering(p, title, QBrush(goldGradient(8, 62)), kInk, 8, QColor(255, 255, 255),
                   QPointF(3, 4), QColor(40, 10, 30, 200));
-    QPainterPath rodeo = centredText(QStringLiteral("MIRON'S RAPID-FIRE RODEO"), cjkFont(12, true), 200, 80);
+    QPainterPath rodeo = textPath(QStringLiteral("MIRON'S RAPID-FIRE RODEO"), cjkFont(12, true), 18, 82);
     drawLettering(p, rodeo, QColor(255, 246, 220), kInk, 3);
 
     // How to play, and how to start.
@@ -305,21 +310,23 @@ void drawDustFrame(QPainter& p, int k) {
     p.translate(r.left, r.top);
     p.setClipRect(QRectF(0, 0, r.width(), r.height()));
     Rng rng(31);
-    const double grow = 0.55 + 0.18 * k;
-    for (int i = 0; i < 11; ++i) {
+    // The cloud billows up and out from the hooves, then thins out in its last frame.
+    const double grow = 0.62 + 0.16 * k;
+    for (int i = 0; i < 12; ++i) {
         const double ax = rng.uniform(-1, 1), ay = rng.uniform(0, 1), ar = rng.uniform(0.6, 1.0);
         if (k == 3 && i % 3 == 1) {
-            continue; // the last frame thins out
+            continue;
         }
-        const QPointF c(38 + ax * 26 * grow, 52 - ay * 36 * grow);
-        const double rad = (7 + 8 * ar) * grow * (k == 3 ? 0.85 : 1.0);
-        QRadialGradient g(c - QPointF(rad * 0.3, rad * 0.4), rad * 1.4);
-        g.setColorAt(0, QColor(250, 236, 204));
-        g.setColorAt(0.6, QColor(226, 196, 148));
-        g.setColorAt(1, QColor(180, 140, 96));
-        p.setPen(QPen(QColor(150, 112, 74), 1.1));
+        const double rad = (6 + 8 * ar) * grow * (k == 3 ? 0.85 : 1.0);
+        const double cx = std::clamp(38 + ax * 26 * grow, rad + 2, r.width() - rad - 2);
+        const double cy = std::clamp(52 - ay * 34 * grow, rad * 0.82 + 2, r.height() - rad * 0.82 - 2);
+        QRadialGradient g(QPointF(cx - rad * 0.3, cy - rad * 0.4), rad * 1.4);
+        g.setColorAt(0, QColor(252, 240, 212));
+        g.setColorAt(0.6, QColor(230, 202, 156));
+        g.setColorAt(1, QColor(196, 158, 112));
+        p.setPen(QPen(QColor(176, 136, 94), 1.0));
         p.setBrush(g);
-        p.drawEllipse(c, rad, rad * 0.82);
+        p.drawEllipse(QPointF(cx, cy), rad, rad * 0.82);
     }
     p.restore();
 }
@@ -334,7 +341,7 @@ void drawSnortFrame(QPainter& p, int f, QPointF origin) {
     for (int i = 0; i < 4; ++i) {
         const double t = (i + 1) / 4.0;
         const QPointF c = origin + QPointF(-30 * t * reach - 2, 20 * t * reach + 3);
-        const double rad = (3 + 6 * t) * (0.7 + 0.3 * reach);
+        const double rad = (3.5 + 7 * t) * (0.7 + 0.3 * reach);
         QRadialGradient g(c - QPointF(rad * 0.3, rad * 0.3), rad * 1.3);
         g.setColorAt(0, QColor(255, 255, 255));
         g.setColorAt(1, QColor(200, 208, 220));

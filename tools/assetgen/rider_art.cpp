@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace assetgen {
 namespace {
@@ -23,8 +24,9 @@ namespace {
 // [SECTION] figure -----------------------------------------------------------------------
 
 constexpr double kSpine = 33;
-constexpr double kNeck = 13.5; // neck to head centre
-constexpr double kHeadRadius = 9.5;
+constexpr double kNeck = 15.0; // neck to head centre
+constexpr double kHeadRadius = 11.0;
+constexpr double kFaceScale = kHeadRadius / 9.5; // the face is drawn for a head of 9.5
 constexpr double kUpperArm = 22, kForearm = 20.5, kFist = 4.2;
 constexpr double kThigh = 25, kShin = 25;
 constexpr double kAnkleHeight = 5; // ankle above the sole
@@ -89,65 +91,61 @@ Joints solve(const FigurePose& pose) {
     return j;
 }
 
-// The boot: shaft up the shin, a pointed toe in front (the rider faces left along the
-// shin's own frame), heel and spur behind. `sole` is where the sole's heel end stands.
+// The boot: the shaft follows the shin, the foot stays level (a pointed toe in front, the
+// rider faces left), heel and spur behind; the sole's underside lies kAnkleHeight below
+// the ankle.
 void drawBoot(QPainter& p, QPointF knee, QPointF ankle, double tone) {
-    const double shin = angleOf(knee, ankle); // ~90 when the shin hangs down
-    const double turn = shin - 90;
-    auto at = [&](double x, double y) { return ankle + rotateAbout(QPointF(x, y), {0, 0}, turn); };
     const QColor boot = shade(kBoot, tone);
-    std::vector<QPointF> foot = {at(-4.5, -9), at(4.5, -9), at(5.5, 3), at(5, kAnkleHeight + 1),
-                                 at(-6, kAnkleHeight + 1), at(-11, kAnkleHeight), at(-12.5, 3.5),
-                                 at(-9, 1), at(-4.5, 0)};
-    QPainterPath path;
-    path.addPolygon(QPolygonF(QVector<QPointF>(foot.begin(), foot.end())));
-    path.closeSubpath();
-    drawShape(p, path, boot, kInk, 1.0);
+    const QPointF top = ankle + (knee - ankle) * 0.42;
+    auto at = [&](double x, double y) { return ankle + QPointF(x, y); };
+    std::vector<QPointF> foot = {at(-4.5, -3), at(4.2, -3), at(5.2, 2.5), at(5.0, kAnkleHeight - 1),
+                                 at(-6, kAnkleHeight - 1), at(-11.5, kAnkleHeight - 1.5), at(-12.5, 2.0),
+                                 at(-9, 0), at(-4.5, -1)};
+    QPainterPath sole;
+    sole.addPolygon(QPolygonF(QVector<QPointF>(foot.begin(), foot.end())));
+    sole.closeSubpath();
+    drawGroup(p, {{limb(top, ankle, 4.6, 4.8), boot}, {sole, boot}}, kInk, 1.0);
     // Stitching on the shaft, the heel block and the spur's rowel.
     p.setPen(QPen(shade(boot, 1.5), 0.9));
-    p.drawLine(at(-2.5, -7), at(-2.5, -1));
+    p.drawLine(ankle + (top - ankle) * 0.2 + QPointF(-1.5, 0), ankle + (top - ankle) * 0.8 + QPointF(-1.5, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(shade(boot, 0.6));
-    p.drawRect(QRectF(at(1.5, kAnkleHeight - 1.6), at(5, kAnkleHeight + 1)).normalized());
+    p.drawRect(QRectF(at(1.5, kAnkleHeight - 2.6), at(5, kAnkleHeight - 1)).normalized());
     p.setPen(QPen(kInk, 0.8));
     p.setBrush(kSilver);
-    const QPointF rowel = at(8.5, 1.5);
-    p.drawLine(at(5, 1.5), rowel);
+    const QPointF rowel = at(8.5, 0.5);
+    p.drawLine(at(5, 0.5), rowel);
     QPainterPath star;
     for (int i = 0; i < 10; ++i) {
-        const QPointF q = polar(rowel, i * 36.0, i % 2 ? 1.4 : 3.2);
+        const QPointF q = polar(rowel, i * 36.0, i % 2 ? 1.3 : 3.0);
         i == 0 ? star.moveTo(q) : star.lineTo(q);
     }
     star.closeSubpath();
     p.drawPath(star);
 }
 
+// Jeans with a seam, a leather fringe along the back of the leg, and the boot.
 void drawLeg(QPainter& p, QPointF hip, QPointF knee, QPointF ankle, double tone) {
-    const QColor jeans = shade(kJeans, tone), chaps = shade(kChaps, tone);
-    std::vector<Shape> leg = {{limb(hip, knee, 7.2, 5.8), jeans}, {limb(knee, ankle, 5.8, 4.6), jeans}};
-    drawGroup(p, leg, kInk, 1.1);
-    // Leather chaps over the jeans, fringed along their back edge.
-    QPainterPath legShape = leg[0].path.united(leg[1].path);
-    p.save();
-    p.setClipPath(legShape);
-    p.setPen(Qt::NoPen);
-    p.setBrush(chaps);
-    const QPointF back1 = polar(hip, angleOf(hip, knee) - 90, 8);
-    const QPointF back2 = polar(knee, angleOf(knee, ankle) - 90, 8);
-    const QPointF front1 = polar(hip, angleOf(hip, knee) + 90, 2.5);
-    const QPointF front2 = polar(knee, angleOf(knee, ankle) + 90, 1.5);
-    const QPointF front3 = polar(ankle, angleOf(knee, ankle) + 90, 1.5);
-    const QPointF back3 = polar(ankle, angleOf(knee, ankle) - 90, 8);
-    p.drawPolygon(QPolygonF({back1, front1, front2, front3, back3, back2}));
-    p.restore();
-    p.setPen(QPen(shade(chaps, 0.6), 1.0, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 1; i < 6; ++i) {
-        const double t = i / 6.0;
-        const QPointF a = i < 3 ? hip + (knee - hip) * (t * 2) : knee + (ankle - knee) * ((t - 0.5) * 2);
-        const double dir = i < 3 ? angleOf(hip, knee) : angleOf(knee, ankle);
-        const QPointF edge = polar(a, dir - 90, 5.2);
-        p.drawLine(edge, polar(edge, dir - 90 + 25, 3.2));
+    const QColor jeans = shade(kJeans, tone), leather = shade(kChaps, tone);
+    QLinearGradient g(hip, ankle);
+    g.setColorAt(0, shade(jeans, 1.1));
+    g.setColorAt(1, shade(jeans, 0.85));
+    const std::vector<Shape> leg = {{limb(hip, knee, 7.2, 5.8), QBrush(g)}, {limb(knee, ankle, 5.8, 4.6), QBrush(g)}};
+    // Fringe first, so that the leg's outline runs over its roots.
+    p.setPen(QPen(leather, 1.3, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 1; i < 9; ++i) {
+        const double t = i / 9.0;
+        const bool upper = t < 0.5;
+        const QPointF a = upper ? hip + (knee - hip) * (t * 2) : knee + (ankle - knee) * ((t - 0.5) * 2);
+        const double dir = upper ? angleOf(hip, knee) : angleOf(knee, ankle);
+        const double reach = upper ? 7.0 : 5.5;
+        const QPointF edge = polar(a, dir - 90, reach - 1.0);
+        p.drawLine(edge, polar(edge, dir - 90 + 30, 3.6));
     }
+    drawGroup(p, leg, kInk, 1.1);
+    p.setPen(QPen(shade(jeans, 1.35), 0.8));
+    p.drawLine(polar(hip, angleOf(hip, knee) + 90, 3.0), polar(knee, angleOf(hip, knee) + 90, 2.5));
+    p.drawLine(polar(knee, angleOf(knee, ankle) + 90, 2.5), polar(ankle, angleOf(knee, ankle) + 90, 2.0));
     drawBoot(p, knee, ankle, tone);
 }
 
@@ -241,22 +239,23 @@ void drawHead(QPainter& p, QPointF centre, double direction, const FigurePose& p
     p.save();
     p.translate(centre);
     p.rotate(direction + 90); // head-up becomes -y
+    p.scale(kFaceScale, kFaceScale);
     // Hair at the back of the head, then the face.
     drawShape(p, [] {
         QPainterPath hair;
-        hair.addEllipse(QPointF(2.0, -1.0), kHeadRadius + 0.8, kHeadRadius);
+        hair.addEllipse(QPointF(3.0, -1.0), 9.5, 9.5);
         return hair;
     }(), kHair, kInk, 1.0);
-    QRadialGradient skin(QPointF(-3, -2), kHeadRadius * 1.4);
+    QRadialGradient skin(QPointF(-3, -2), 9.5 * 1.4);
     skin.setColorAt(0, shade(kSkin, 1.08));
     skin.setColorAt(1, shade(kSkin, 0.9));
     QPainterPath face;
-    face.addEllipse(QPointF(-1.0, 0.5), kHeadRadius - 0.5, kHeadRadius - 0.3);
+    face.addEllipse(QPointF(-1.5, 0.5), 9.0, 9.2);
     drawShape(p, face, QBrush(skin), kInk, 1.0);
     // Ear, nose, eye, moustache and mouth, by expression.
     p.setPen(QPen(kInk, 0.8));
     p.setBrush(shade(kSkin, 0.92));
-    p.drawEllipse(QPointF(3.2, 1.0), 2.2, 2.8);
+    p.drawEllipse(QPointF(4.2, 1.2), 2.1, 2.7);
     p.setBrush(QColor(240, 160, 130));
     p.drawEllipse(QPointF(-9.6, 1.6), 3.1, 2.5);
     const int e = pose.expression;
@@ -340,27 +339,18 @@ struct RidingPose {
 const std::array<RidingPose, 10> kRiding{{
     {6, -45, -100, 8, -50, -100, 0},
     {6, -45, -98, 4, -25, -75, 0},
-    {6, -47, -72, -8, -35, -10, 1},
-    {6, -47, -66, -10, -10, -40, 1},
-    {9, -45, -47, -15, -85, -40, 2},
-    {9, -45, -40, -18, -105, -60, 2},
-    {3, -45, -122, 20, -60, -25, 1},
-    {3, -45, -128, 22, -35, -5, 1},
+    {6, -44, -72, -8, -45, -60, 1},
+    {6, -44, -66, -10, -30, -75, 1},
+    {9, -43, -47, -15, -85, -40, 2},
+    {9, -43, -40, -18, -105, -60, 2},
+    {3, -43, -122, 20, -60, -25, 1},
+    {3, -43, -128, 22, -50, -20, 1},
     {1, -43, -150, 35, -80, -125, 2},
     {1, -43, -157, 40, -60, -100, 2},
 }};
 
-QImage renderInto(int w, int h, const FigurePose& pose, double rotate = 0, QPointF pivot = {}) {
-    QImage image = transparentImage(w, h);
-    QPainter p(&image);
-    prepare(p);
-    if (rotate != 0) {
-        p.translate(pivot);
-        p.rotate(rotate);
-        p.translate(-pivot);
-    }
-    paintFigure(p, pose);
-    return image;
+QImage renderInto(int w, int h, const FigurePose& pose, int* overflow) {
+    return renderChecked(w, h, [&pose](QPainter& p) { paintFigure(p, pose); }, overflow);
 }
 
 // [SECTION] falls and the landing --------------------------------------------------------
@@ -368,18 +358,19 @@ QImage renderInto(int w, int h, const FigurePose& pose, double rotate = 0, QPoin
 // A tumbling figure centred on the frame; `turn` rotates the whole body.
 FigurePose tumblePose(QPointF centre, int k, bool right) {
     FigurePose pose;
-    pose.hip = centre + QPointF(0, 14);
+    pose.hip = centre + QPointF(0, 12);
     pose.spine = -90;
     pose.headTilt = right ? -10 : 10;
+    // Arms flung up and bent, legs kicking: a figure that tumbles through the air.
     pose.nearArm[0] = right ? -150 : -30;
-    pose.nearArm[1] = right ? -110 : -70;
-    pose.farArm[0] = right ? -40 : -140;
-    pose.farArm[1] = right ? -10 : -170;
-    pose.nearLeg[0] = right ? 60 + k * 10 : 120 - k * 10;
-    pose.nearLeg[1] = right ? 110 : 70;
+    pose.nearArm[1] = right ? -80 : -100;
+    pose.farArm[0] = right ? -30 : -150;
+    pose.farArm[1] = right ? -100 : -80;
+    pose.nearLeg[0] = right ? 50 + k * 8 : 130 - k * 8;
+    pose.nearLeg[1] = right ? 120 : 60;
     pose.farLeg = true;
-    pose.farLegAngles[0] = right ? 120 : 60;
-    pose.farLegAngles[1] = right ? 150 : 30;
+    pose.farLegAngles[0] = right ? 125 : 55;
+    pose.farLegAngles[1] = right ? 60 : 120;
     pose.expression = 2;
     pose.hatOn = false;
     return pose;
@@ -406,99 +397,116 @@ FigurePose ridingPose(int row) {
     return pose;
 }
 
-QImage drawRidingPose(int row) {
+QImage drawRidingPose(int row, int* overflow) {
     const RiderFrame& f = kRiderFrames[row];
-    return renderInto(f.width, f.height, ridingPose(row));
+    return renderInto(f.width, f.height, ridingPose(row), overflow);
 }
 
-QImage drawFallFrame(bool right, int k) {
+// Where a painting actually draws (alpha at least half), measured on a large canvas.
+QRectF drawnBounds(const std::function<void(QPainter&)>& paint) {
+    constexpr int kCanvas = 400;
+    QImage big = transparentImage(kCanvas, kCanvas);
+    {
+        QPainter p(&big);
+        prepare(p);
+        p.translate(kCanvas / 2.0, kCanvas / 2.0);
+        paint(p);
+    }
+    QRect box;
+    for (int y = 0; y < kCanvas; ++y)
+        for (int x = 0; x < kCanvas; ++x)
+            if (qAlpha(big.pixel(x, y)) >= 128) box |= QRect(x, y, 1, 1);
+    return QRectF(box).translated(-kCanvas / 2.0, -kCanvas / 2.0);
+}
+
+QImage drawFallFrame(bool right, int k, int* overflow) {
     const SheetRect rect = right ? kFallRight[k] : kFallLeft[k];
-    const QPointF centre(rect.width() / 2.0, rect.height() / 2.0);
-    FigurePose pose = tumblePose(centre, k, right);
+    const FigurePose pose = tumblePose(QPointF(0, 0), k, right);
     const double turn = (right ? 1 : -1) * (55.0 + 70.0 * k);
     // The hat flies off and away, spinning.
-    pose.hatAt = centre + QPointF(right ? -40 + 10 * k : 40 - 10 * k, -30 + 8 * k);
-    pose.hatAngle = (right ? -1 : 1) * (30 + 60 * k);
-    QImage image = transparentImage(rect.width(), rect.height());
-    QPainter p(&image);
-    prepare(p);
-    const double scale = right ? 0.95 : 0.85;
-    p.translate(centre);
-    p.rotate(turn);
-    p.scale(scale, scale);
-    p.translate(-centre);
-    FigurePose body = pose;
-    body.looseHat = false; // the hat flies on its own, not turned with the body
-    paintFigure(p, body);
-    p.resetTransform();
-    p.translate(pose.hatAt);
-    p.rotate(pose.hatAngle);
-    paintHat(p);
-    p.end();
-    return image;
+    const QPointF hatAt(right ? -46 + 12 * k : 46 - 12 * k, -34 + 8 * k);
+    const double hatAngle = (right ? -1 : 1) * (30 + 60 * k);
+    auto tumble = [&](QPainter& p) {
+        p.save();
+        p.rotate(turn);
+        FigurePose body = pose;
+        body.looseHat = false; // the hat flies on its own, not turned with the body
+        paintFigure(p, body);
+        p.restore();
+        p.save();
+        p.translate(hatAt);
+        p.rotate(hatAngle);
+        paintHat(p);
+        p.restore();
+    };
+    // Centre the tumbling figure in its frame, as large as fits (never above life size).
+    const QRectF box = drawnBounds(tumble);
+    const double scale = std::min({1.0, (rect.width() - 3) / box.width(), (rect.height() - 3) / box.height()});
+    return renderChecked(rect.width(), rect.height(), [&](QPainter& p) {
+        p.translate(rect.width() / 2.0, rect.height() / 2.0);
+        p.scale(scale, scale);
+        p.translate(-box.center());
+        tumble(p);
+    }, overflow);
 }
 
-QImage drawLyingFrame(bool right) {
+// Face down with the seat in the air, arms flung forward, dizzy stars over the head: the
+// body rests on the last row of the frame's upper half, which the game later shows at twice
+// its height (the "pu!" of the landing). Drawn head-left and mirrored for the right side.
+QImage drawLyingFrame(bool right, int* overflow) {
     const SheetRect rect = right ? kLieRight : kLieLeft;
-    const double ground = rect.height() / 2.0; // the body lies in the upper half
+    const double ground = rect.height() / 2.0;
     FigurePose pose;
     pose.expression = 3;
+    pose.hip = QPointF(0, ground - 24);
+    pose.spine = 165;
+    pose.headTilt = 12;
+    pose.nearArm[0] = 135;
+    pose.nearArm[1] = 185;
+    pose.farArm[0] = 150;
+    pose.farArm[1] = 200;
+    pose.nearLeg[0] = 95;
+    pose.nearLeg[1] = 2;
+    pose.farLeg = true;
+    pose.farLegAngles[0] = 80;
+    pose.farLegAngles[1] = -8;
     pose.hatOn = false;
-    pose.hatAt = QPointF(right ? 20 : 102, ground - 6);
-    pose.hatAngle = right ? -15 : 15;
-    QImage image = transparentImage(rect.width(), rect.height());
-    QPainter p(&image);
-    prepare(p);
-    // A dusty shadow on the ground.
-    QRadialGradient shadow(QPointF(rect.width() / 2.0, ground), 50);
-    shadow.setColorAt(0, QColor(60, 40, 20, 150));
-    shadow.setColorAt(1, QColor(60, 40, 20, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(shadow);
-    p.drawEllipse(QPointF(rect.width() / 2.0, ground), 52, 5);
-    if (right) {
-        // On his back, head to the right, knees up.
-        pose.hip = QPointF(48, ground - 7);
-        pose.spine = 0;
-        pose.headTilt = -20;
-        pose.nearArm[0] = -60;
-        pose.nearArm[1] = -20;
-        pose.farArm[0] = 30;
-        pose.farArm[1] = -20;
-        pose.nearLeg[0] = -150;
-        pose.nearLeg[1] = 160;
-        pose.farLeg = true;
-        pose.farLegAngles[0] = -135;
-        pose.farLegAngles[1] = 175;
-    } else {
-        // Face down, head to the left, seat in the air.
-        pose.hip = QPointF(76, ground - 16);
-        pose.spine = 165;
-        pose.headTilt = 10;
-        pose.nearArm[0] = 160;
-        pose.nearArm[1] = 200;
-        pose.farArm[0] = 120;
-        pose.farArm[1] = 170;
-        pose.nearLeg[0] = 40;
-        pose.nearLeg[1] = -20;
-        pose.farLeg = true;
-        pose.farLegAngles[0] = 25;
-        pose.farLegAngles[1] = -40;
-    }
-    paintFigure(p, pose);
-    // Dizzy stars over the head.
-    const QPointF head = right ? QPointF(96, ground - 24) : QPointF(24, ground - 22);
-    for (int i = 0; i < 3; ++i) {
-        const QPointF c = head + QPointF(-10 + 10 * i, -4 * (i % 2));
-        QPainterPath star;
-        for (int s = 0; s < 10; ++s) {
-            const QPointF q = polar(c, -90 + s * 36.0, s % 2 ? 1.5 : 3.6);
-            s == 0 ? star.moveTo(q) : star.lineTo(q);
+    pose.hatAt = QPointF(44, ground - 8);
+    pose.hatAngle = 160;
+    auto lying = [&](QPainter& p) {
+        paintFigure(p, pose);
+        const QPointF head = polar(polar(pose.hip, pose.spine, kSpine), pose.spine + pose.headTilt, kNeck);
+        for (int i = 0; i < 3; ++i) {
+            const QPointF c = head + QPointF(-9 + 9 * i, -17 - 4 * (i % 2));
+            QPainterPath star;
+            for (int s = 0; s < 10; ++s) {
+                const QPointF q = polar(c, -90 + s * 36.0, s % 2 ? 1.5 : 3.6);
+                s == 0 ? star.moveTo(q) : star.lineTo(q);
+            }
+            star.closeSubpath();
+            drawShape(p, star, QColor(255, 230, 60), kInk, 0.7);
         }
-        star.closeSubpath();
-        drawShape(p, star, QColor(255, 230, 60), kInk, 0.7);
-    }
-    return image;
+    };
+    const QRectF box = drawnBounds(lying);
+    return renderChecked(rect.width(), rect.height(), [&](QPainter& p) {
+        if (right) {
+            p.translate(rect.width(), 0);
+            p.scale(-1, 1);
+        }
+        // A dusty shadow on the ground under him.
+        QRadialGradient shadow(QPointF(rect.width() / 2.0, ground - 1), 54);
+        shadow.setColorAt(0, QColor(70, 46, 24, 170));
+        shadow.setColorAt(1, QColor(70, 46, 24, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(shadow);
+        p.drawEllipse(QPointF(rect.width() / 2.0, ground - 1), 54, 4);
+        // As large as fits the width, the body still resting on the ground row.
+        const double scale = std::min(1.0, (rect.width() - 3) / box.width());
+        p.translate(rect.width() / 2.0, ground);
+        p.scale(scale, scale);
+        p.translate(-box.center().x(), -ground);
+        lying(p);
+    }, overflow);
 }
 
 } // namespace assetgen

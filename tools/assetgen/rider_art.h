@@ -40,8 +40,9 @@ void paintFigure(QPainter& p, const FigurePose& pose);
 FigurePose ridingPose(int row);
 
 // The rider sheet's pictures, each exactly its rectangle's size.
-QImage drawRidingPose(int row);          // rows of the riding pose table
-QImage drawFallFrame(bool right, int k); // k = 0..2
-QImage drawLyingFrame(bool right);
+// With `overflow`, the number of drawn pixels that did not fit the rectangle is counted.
+QImage drawRidingPose(int row, int* overflow = nullptr); // rows of the riding pose table
+QImage drawFallFrame(bool right, int k, int* overflow = nullptr); // k = 0..2
+QImage drawLyingFrame(bool right, int* overflow = nullptr);
 
 } // namespace assetgen

@@ -90,15 +90,28 @@ Sheets makeSheets(std::vector<std::string>& problems) {
     QImage mironArt = transparentImage(kSheetWidth, kMironHeight);
     {
         QPainter p(&mironArt);
+        // Each picture must fit its rectangle: what falls outside would be cut off.
+        int lost = 0;
+        auto fits = [&](const char* what, int index) {
+            if (lost > 4) {
+                problems.push_back(format("miron.bmp: %g pixels of ", lost) + what +
+                                   format(" %g do not fit its rectangle", index));
+            }
+        };
         for (int row = 0; row < 10; ++row) {
-            p.drawImage(kRiderFrames[row].x, kRiderFrames[row].y, drawRidingPose(row));
+            p.drawImage(kRiderFrames[row].x, kRiderFrames[row].y, drawRidingPose(row, &lost));
+            fits("riding pose", row);
         }
         for (int k = 0; k < 3; ++k) {
-            p.drawImage(kFallRight[k].left, kFallRight[k].top, drawFallFrame(true, k));
-            p.drawImage(kFallLeft[k].left, kFallLeft[k].top, drawFallFrame(false, k));
+            p.drawImage(kFallRight[k].left, kFallRight[k].top, drawFallFrame(true, k, &lost));
+            fits("right fall frame", k);
+            p.drawImage(kFallLeft[k].left, kFallLeft[k].top, drawFallFrame(false, k, &lost));
+            fits("left fall frame", k);
         }
-        p.drawImage(kLieRight.left, kLieRight.top, drawLyingFrame(true));
-        p.drawImage(kLieLeft.left, kLieLeft.top, drawLyingFrame(false));
+        p.drawImage(kLieRight.left, kLieRight.top, drawLyingFrame(true, &lost));
+        fits("right lying frame", 0);
+        p.drawImage(kLieLeft.left, kLieLeft.top, drawLyingFrame(false, &lost));
+        fits("left lying frame", 0);
     }
 
     const QImage partsArt = drawPartsSheet(nostrils);

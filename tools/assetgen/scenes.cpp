@@ -150,11 +150,17 @@ std::vector<Scene> scenes() {
     ready.captionScale = 0.72f;
     out.push_back(ready);
 
+    Scene go{"scene-go.png"};
+    go.scroll = 250;
+    go.caption = 2;
+    go.elapsedMs = 312;
+    go.pointer = {300, 150};
+    out.push_back(go);
+
     Scene upright{"scene-upright.png"};
-    upright.scroll = 250;
-    upright.caption = 2;
-    upright.elapsedMs = 312;
-    upright.pointer = {300, 150};
+    upright.scroll = 140;
+    upright.elapsedMs = 9874;
+    upright.pointer = {330, 120};
     out.push_back(upright);
 
     Scene trot{"scene-trot.png"};

@@ -121,6 +121,18 @@ TEST(SheetFrames, EveryFrameRectangleHoldsADrawing) {
     }
 }
 
+TEST(SheetFrames, SpritesAreCutOutsOnTransparency) {
+    // Index 0 is the key: every sprite frame (not the title) shows the picture behind it
+    // around its drawing, starting with its corners.
+    for (const FrameCase& c : frames()) {
+        const Sheet s = readSheet(c.sheet);
+        ASSERT_FALSE(s.pixels.empty());
+        if (std::string(c.what) == "location caption") continue; // a plaque fills its box
+        EXPECT_LE(coverage(s, c.rect), 0.9) << c.what << " at (" << c.rect.left << "," << c.rect.top << ") is not cut out";
+        EXPECT_EQ(s.at(c.rect.right - 1, c.rect.top), 0) << c.what << " at (" << c.rect.left << "," << c.rect.top << ")";
+    }
+}
+
 TEST(SheetFrames, TitlePictureAndBackgroundAreOpaque) {
     const Sheet parts = readSheet("parts.bmp");
     EXPECT_EQ(coverage(parts, {0, 0, 400, 300}), 1.0);

@@ -501,7 +501,6 @@ BullFrameArt drawBullFrame(int k) {
     prepare(p);
     art.nostril = paintBullFrame(p, k);
     p.end();
-    art.harness = harnessTargets(k);
     return art;
 }
 

@@ -12,7 +12,6 @@ namespace assetgen {
 
 struct BullFrameArt {
     QImage image;                 // 216 x 195, transparent background
-    std::vector<QPointF> harness; // harness points of the pitches this frame serves
     QPointF nostril;              // where snort puffs come from (frame coordinates)
 };
 

@@ -133,20 +133,20 @@ std::vector<float> makeCountryTune() {
         const size_t at = static_cast<size_t>(bar) * kBar;
         const Chord chord = chordOf(kChords[bar]);
         // Boom-chick: bass on 1 and 3, a muted strum and the brushes on 2 and 4.
-        track.add(at, bass(noteFrequency(chord.root)), 0.55f);
-        track.add(at + 2 * kBeat, bass(noteFrequency(chord.fifth)), 0.5f);
+        track.add(at, bass(noteFrequency(chord.root)), 0.33f);
+        track.add(at + 2 * kBeat, bass(noteFrequency(chord.fifth)), 0.3f);
         track.add(at, kick(), 0.35f);
         track.add(at + 2 * kBeat, kick(), 0.3f);
         for (int beat : {1, 3}) {
             for (int s = 0; s < 3; ++s) {
                 // A downstrum: strings a few milliseconds apart.
-                track.add(at + beat * kBeat + s * 90, pluck(noteFrequency(chord.triad[s]), kBeat, 0.7, 0.985, seed++), 0.16f);
+                track.add(at + beat * kBeat + s * 90, pluck(noteFrequency(chord.triad[s]), kBeat, 0.7, 0.985, seed++), 0.4f);
             }
-            track.add(at + beat * kBeat, brush(seed++), 0.22f);
+            track.add(at + beat * kBeat, brush(seed++), 0.33f);
         }
         // Banjo rolls in eighths, brighter in the second half of the tune.
         for (int e = 0; e < 8; ++e) {
-            const double gain = bar < 8 ? 0.10 : 0.14;
+            const double gain = bar < 8 ? 0.36 : 0.46;
             track.add(at + e * kEighth, pluck(noteFrequency(chord.roll[e % 4]), kBeat, 0.95, 0.992, seed++),
                       static_cast<float>(e % 2 ? gain * 0.8 : gain));
         }
@@ -157,24 +157,38 @@ std::vector<float> makeCountryTune() {
             size_t held = 1;
             while (e + held < notes.size() && notes[e + held] == "-") ++held;
             const int length = static_cast<int>(held) * kEighth - 400;
-            track.add(at + e * kEighth, fiddle(noteFrequency(notes[e]), length), 0.16f);
+            track.add(at + e * kEighth, fiddle(noteFrequency(notes[e]), length), 0.13f);
         }
     }
-    std::vector<float> out = track.samples();
+    std::vector<float> mix = track.samples();
     // Remove any DC the mix carries, gently (one-pole high-pass run twice round the loop so
     // its state at the start is the state it reaches at the end).
     double state = 0, prev = 0;
-    std::vector<float> filtered(out.size());
+    std::vector<float> filtered(mix.size());
     for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < out.size(); ++i) {
-            const double y = 0.9995 * (state + out[i] - prev);
-            prev = out[i];
+        for (size_t i = 0; i < mix.size(); ++i) {
+            const double y = 0.9995 * (state + mix[i] - prev);
+            prev = mix[i];
             state = y;
             filtered[i] = static_cast<float>(y);
         }
     }
     normalise(filtered, 0.9f);
-    return filtered;
+    // The file starts a few milliseconds before the first downbeat, at the calmest step of
+    // that stretch, so the loop's joint never falls on a note's attack.
+    const size_t n = filtered.size();
+    size_t lead = 100;
+    float calmest = 1e9f;
+    for (size_t r = 100; r < 600; ++r) {
+        const float step = std::abs(filtered[n - r] - filtered[n - r - 1]) + std::abs(filtered[n - r - 1] - filtered[n - r - 2]);
+        if (step < calmest) {
+            calmest = step;
+            lead = r;
+        }
+    }
+    std::vector<float> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = filtered[(i + n - lead) % n];
+    return out;
 }
 
 } // namespace assetgen

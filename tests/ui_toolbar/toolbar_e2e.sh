@@ -23,7 +23,7 @@ effect_seen() {
 # main_window PID: the id of the program's visible 400 x 336 window, if any.
 main_window() {
   local id
-  for id in $(xdotool search --onlyvisible --pid "$1" --name "ミロンのロデオ" 2>/dev/null); do
+  for id in $(xdotool search --all --onlyvisible --pid "$1" --name "ミロンのロデオ" 2>/dev/null); do
     read -r w h < <(window_size "$id" 2>/dev/null)
     [ "$w" = 400 ] && [ "$h" = 336 ] && { echo "$id"; return 0; }
   done

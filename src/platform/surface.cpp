@@ -1,167 +1,19 @@
 #include "platform/surface.h"
 
+#include "platform/surface_rows.h"
+
 #include <cassert>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 namespace {
 
+using rows::copyRect;
+using rows::Px;
+using rows::stretchRect;
+
 constexpr int kMaxSide = 32768;
 constexpr int64_t kMaxBytes = int64_t(256) << 20;
-
-// Pixel access by depth. Loads and stores go through memcpy so that the byte buffer may be
-// read as wider values without aliasing trouble; compilers turn them into plain moves.
-template <int Bytes> struct Px;
-template <> struct Px<1> {
-    using T = uint8_t;
-    static T load(const uint8_t* p) { return *p; }
-    static void store(uint8_t* p, T v) { *p = v; }
-};
-template <> struct Px<2> {
-    using T = uint16_t;
-    static T load(const uint8_t* p) { T v; std::memcpy(&v, p, 2); return v; }
-    static void store(uint8_t* p, T v) { std::memcpy(p, &v, 2); }
-};
-template <> struct Px<3> {
-    using T = uint32_t;
-    static T load(const uint8_t* p) { return T(p[0]) | T(p[1]) << 8 | T(p[2]) << 16; }
-    static void store(uint8_t* p, T v)
-    {
-        p[0] = uint8_t(v);
-        p[1] = uint8_t(v >> 8);
-        p[2] = uint8_t(v >> 16);
-    }
-};
-template <> struct Px<4> {
-    using T = uint32_t;
-    static T load(const uint8_t* p) { T v; std::memcpy(&v, p, 4); return v; }
-    static void store(uint8_t* p, T v) { std::memcpy(p, &v, 4); }
-};
-
-// One row of a keyed copy. The select form (store the old value back) keeps the loop free
-// of branches; source and destination never overlap here.
-template <int B>
-void keyedRowScalar(uint8_t* __restrict d, const uint8_t* __restrict s, int n, typename Px<B>::T key)
-{
-    for (int i = 0; i < n; ++i) {
-        const auto v = Px<B>::load(s + i * B);
-        const auto old = Px<B>::load(d + i * B);
-        Px<B>::store(d + i * B, v == key ? old : v);
-    }
-}
-
-#if defined(__SSE2__)
-// Sixteen bytes at a time: compare with the key, keep the destination where it matched.
-// A frame is mostly keyed copies, so this is where its time goes.
-template <int B> __m128i equalToKey(__m128i v, __m128i k);
-template <> __m128i equalToKey<1>(__m128i v, __m128i k) { return _mm_cmpeq_epi8(v, k); }
-template <> __m128i equalToKey<2>(__m128i v, __m128i k) { return _mm_cmpeq_epi16(v, k); }
-template <> __m128i equalToKey<4>(__m128i v, __m128i k) { return _mm_cmpeq_epi32(v, k); }
-
-template <int B> __m128i splat(uint32_t key);
-template <> __m128i splat<1>(uint32_t key) { return _mm_set1_epi8(char(key)); }
-template <> __m128i splat<2>(uint32_t key) { return _mm_set1_epi16(short(key)); }
-template <> __m128i splat<4>(uint32_t key) { return _mm_set1_epi32(int(key)); }
-#endif
-
-template <int B>
-void keyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, typename Px<B>::T key)
-{
-#if defined(__SSE2__)
-    if constexpr (B != 3) {
-        constexpr int perVector = 16 / B;
-        const __m128i k = splat<B>(key);
-        int i = 0;
-        for (; i + perVector <= n; i += perVector) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * B));
-            const __m128i keyed = equalToKey<B>(v, k);
-            // Sheets are drawn in runs: most blocks are wholly opaque or wholly transparent,
-            // and only the mixed ones need the destination read back.
-            const int mask = _mm_movemask_epi8(keyed);
-            if (mask == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * B), v);
-            } else if (mask != 0xFFFF) {
-                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * B));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * B),
-                                 _mm_or_si128(_mm_and_si128(keyed, old), _mm_andnot_si128(keyed, v)));
-            }
-        }
-        keyedRowScalar<B>(d + i * B, s + i * B, n - i, key);
-        return;
-    }
-#endif
-    if constexpr (B == 3) {
-        // Three-byte pixels: read each as a four-byte word (the byte after it belongs to the
-        // next pixel, so the row's last pixel is read as three bytes) and copy only those
-        // that are not the key.
-        int i = 0;
-        for (; i + 1 < n; ++i) {
-            uint32_t v;
-            std::memcpy(&v, s + 3 * i, 4);
-            if ((v & 0xFFFFFFu) != key)
-                std::memcpy(d + 3 * i, s + 3 * i, 3);
-        }
-        keyedRowScalar<3>(d + 3 * i, s + 3 * i, n - i, key);
-        return;
-    }
-    keyedRowScalar<B>(d, s, n, key);
-}
-
-template <int B>
-void copyRect(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
-              bool keyed, uint32_t key)
-{
-    for (int y = 0; y < h; ++y) {
-        uint8_t* d = dst + ptrdiff_t(y) * dstPitch;
-        const uint8_t* s = src + ptrdiff_t(y) * srcPitch;
-        if (keyed)
-            keyedRow<B>(d, s, w, typename Px<B>::T(key));
-        else
-            std::memcpy(d, s, size_t(w) * B);
-    }
-}
-
-// Nearest-neighbour scaling: column i of the destination takes source column
-// floor(i * sw / dw), row j takes floor(j * sh / dh). The column offsets are worked out once
-// per blit (in a buffer kept between calls), so the rows need no arithmetic and no branch.
-template <int B>
-void stretchRect(uint8_t* dst, int dstPitch, int dw, int dh, const uint8_t* src, int srcPitch,
-                 int sw, int sh, bool keyed, uint32_t key)
-{
-    static thread_local std::vector<int> columns;
-    if (columns.size() < size_t(dw))
-        columns.resize(size_t(dw));
-    const int qx = sw / dw, rx = sw % dw;
-    for (int i = 0, sx = 0, r = 0; i < dw; ++i) {
-        columns[size_t(i)] = sx * B;
-        sx += qx;
-        r += rx;
-        if (r >= dw) {
-            r -= dw;
-            ++sx;
-        }
-    }
-    const int* col = columns.data();
-    const auto k = typename Px<B>::T(key);
-    for (int j = 0; j < dh; ++j) {
-        const uint8_t* s = src + ptrdiff_t(int64_t(j) * sh / dh) * srcPitch;
-        uint8_t* d = dst + ptrdiff_t(j) * dstPitch;
-        if (!keyed) {
-            for (int i = 0; i < dw; ++i)
-                Px<B>::store(d + i * B, Px<B>::load(s + col[i]));
-            continue;
-        }
-        for (int i = 0; i < dw; ++i) {
-            const auto v = Px<B>::load(s + col[i]);
-            const auto old = Px<B>::load(d + i * B);
-            Px<B>::store(d + i * B, v == k ? old : v);
-        }
-    }
-}
 
 uint8_t* at(uint8_t* base, int pitch, int bpp, int x, int y)
 {
@@ -355,6 +207,8 @@ BlitResult Surface::stretch(const Rect& destRect, const Surface& source, const R
     return stretchImpl(*this, m_pixels.data(), m_pitch, destRect, source, sourceRect, false);
 }
 
+void setSurfaceVectorLimit(int bytes) { rows::g_vectorLimit = bytes; }
+
 uint32_t rawFromRgb(const PixelFormat& format, uint8_t red, uint8_t green, uint8_t blue)
 {
     switch (format.bitsPerPixel) {
@@ -371,65 +225,12 @@ void convertToArgb(const Surface& surface, uint32_t* out, int outPitch, const ui
     const int bpp = surface.format().bytesPerPixel();
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = surface.pixels() + ptrdiff_t(y) * surface.pitch();
-        uint32_t* __restrict d = out + ptrdiff_t(y) * outPitch;
+        uint32_t* d = out + ptrdiff_t(y) * outPitch;
         switch (bpp) {
-        case 1:
-            for (int x = 0; x < w; ++x)
-                d[x] = palette[s[x]];
-            break;
-        case 2: {
-            int x = 0;
-#if defined(__SSE2__)
-            // Eight pixels at a time: each channel widened to eight bits by repeating its top
-            // bits, then blue-green and red-alpha halves interleaved into 0xAARRGGBB.
-            const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F);
-            const __m128i alpha = _mm_set1_epi16(short(0xFF00));
-            for (; x + 8 <= w; x += 8) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
-                const __m128i r5 = _mm_srli_epi16(v, 11);
-                const __m128i g6 = _mm_and_si128(_mm_srli_epi16(v, 5), low6);
-                const __m128i b5 = _mm_and_si128(v, low5);
-                const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
-                const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
-                const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
-                const __m128i blueGreen = _mm_or_si128(b8, _mm_slli_epi16(g8, 8));
-                const __m128i redAlpha = _mm_or_si128(r8, alpha);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_unpacklo_epi16(blueGreen, redAlpha));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4), _mm_unpackhi_epi16(blueGreen, redAlpha));
-            }
-#endif
-            for (; x < w; ++x) {
-                const uint32_t v = Px<2>::load(s + 2 * x);
-                const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-                d[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8)
-                    | (b << 3 | b >> 2);
-            }
-            break;
-        }
-        case 3: {
-            int x = 0;
-            for (; x + 1 < w; ++x) { // four-byte reads but for the row's last pixel
-                uint32_t v;
-                std::memcpy(&v, s + 3 * x, 4);
-                d[x] = 0xFF000000u | v;
-            }
-            for (; x < w; ++x)
-                d[x] = 0xFF000000u | Px<3>::load(s + 3 * x);
-            break;
-        }
-        default: {
-            int x = 0;
-#if defined(__SSE2__)
-            const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-            for (; x + 4 <= w; x += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(v, alpha));
-            }
-#endif
-            for (; x < w; ++x)
-                d[x] = 0xFF000000u | (Px<4>::load(s + 4 * x) & 0x00FFFFFFu);
-            break;
-        }
+        case 1: rows::argbRow8(d, s, w, palette); break;
+        case 2: rows::argbRow16(d, s, w); break;
+        case 3: rows::argbRow24(d, s, w); break;
+        default: rows::argbRow32(d, s, w); break;
         }
     }
 }

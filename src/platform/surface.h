@@ -107,6 +107,10 @@ private:
 // ignore it. Allocates nothing.
 void convertToArgb(const Surface& surface, uint32_t* out, int outPitch, const uint32_t* palette);
 
+// Tests only: the widest steps the blit and conversion loops may take, in bytes (32, 16, or 0
+// for plain loops), so that every path is checked on one machine. The default is 32.
+void setSurfaceVectorLimit(int bytes);
+
 // The raw value of colour (r, g, b) in a 16, 24 or 32-bit format (0 at 8 bits: indexed
 // formats need a palette, see system_palette.h).
 uint32_t rawFromRgb(const PixelFormat& format, uint8_t red, uint8_t green, uint8_t blue);

@@ -156,8 +156,6 @@ TEST_P(BlitGolden, BackSurfaceShowsTheClippedPicture)
 
     platform::Surface* back = klDrawBackSurface();
     const uint32_t background = backgroundFor(depth);
-    back->fill({0, 0, 400, 300}, background);
-    c.draw(sheet);
 
     const auto expected = [&](int x, int y) {
         uint32_t value = background;
@@ -174,8 +172,17 @@ TEST_P(BlitGolden, BackSurfaceShowsTheClippedPicture)
         }
         return value;
     };
-    const std::string name = std::string("blit_") + c.name + "_" + std::to_string(depth);
-    EXPECT_EQ(mediatest::compareSurface(*back, expected, name), "");
+    // Every loop the blitters have: the widest steps, sixteen-byte steps, plain loops.
+    for (int vectorBytes : {32, 16, 0}) {
+        platform::setSurfaceVectorLimit(vectorBytes);
+        klSpriteInit();
+        back->fill({0, 0, 400, 300}, background);
+        c.draw(sheet);
+        const std::string name = std::string("blit_") + c.name + "_" + std::to_string(depth)
+            + "_v" + std::to_string(vectorBytes);
+        EXPECT_EQ(mediatest::compareSurface(*back, expected, name), "") << "vector steps " << vectorBytes;
+    }
+    platform::setSurfaceVectorLimit(32);
     EXPECT_TRUE(env.boxes.boxes.empty());
 }
 

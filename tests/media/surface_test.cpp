@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -102,37 +103,55 @@ namespace {
 
 // Every 16-bit value, in rows long enough for the wide path and its tail: each channel is
 // widened by repeating its top bits (31 -> 255, 1 -> 8).
+// Runs a check with each width of loop step the surfaces have.
+void forEachVectorLimit(const std::function<void(int)>& check)
+{
+    for (int bytes : {32, 16, 0}) {
+        platform::setSurfaceVectorLimit(bytes);
+        check(bytes);
+    }
+    platform::setSurfaceVectorLimit(32);
+}
+
 TEST(Surface, ConvertsAllSixteenBitValues)
 {
     auto s = Surface::create(257, 256, 16); // 257: eight at a time and one left over per row
     for (int v = 0; v < 65536; ++v)
         s->setPixel(v % 257, v / 257, uint32_t(v));
-    std::vector<uint32_t> out(257 * 256);
-    platform::convertToArgb(*s, out.data(), 257, nullptr);
-    for (int v = 0; v < 65536; ++v) {
-        const uint32_t r = uint32_t(v) >> 11, g = (uint32_t(v) >> 5) & 63, b = uint32_t(v) & 31;
-        const uint32_t want = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-        ASSERT_EQ(out[size_t(v)], want) << "value " << v;
-    }
+    forEachVectorLimit([&](int bytes) {
+        std::vector<uint32_t> out(257 * 256);
+        platform::convertToArgb(*s, out.data(), 257, nullptr);
+        for (int v = 0; v < 65536; ++v) {
+            const uint32_t r = uint32_t(v) >> 11, g = (uint32_t(v) >> 5) & 63, b = uint32_t(v) & 31;
+            const uint32_t want = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+            ASSERT_EQ(out[size_t(v)], want) << "value " << v << ", vector steps " << bytes;
+        }
+    });
 }
 
 TEST(Surface, KeyedCopyOfLongRowsAtEveryDepth)
 {
-    for (int depth : {8, 16, 24, 32}) {
-        auto src = Surface::create(37, 2, depth);
-        auto dst = Surface::create(37, 2, depth);
-        for (int x = 0; x < 37; ++x) {
-            src->setPixel(x, 0, x % 5 == 0 ? 0u : uint32_t(x + 1));
-            src->setPixel(x, 1, uint32_t(x + 100));
+    // 77 pixels: whole wide steps, whole narrow steps and a plain tail at every depth; row 0
+    // mixes keyed and opaque pixels, row 1 is opaque, row 2 all key.
+    constexpr int w = 77;
+    forEachVectorLimit([&](int bytes) {
+        for (int depth : {8, 16, 24, 32}) {
+            auto src = Surface::create(w, 3, depth);
+            auto dst = Surface::create(w, 3, depth);
+            for (int x = 0; x < w; ++x) {
+                src->setPixel(x, 0, x % 5 == 0 ? 0u : uint32_t(x + 1));
+                src->setPixel(x, 1, uint32_t(x + 100));
+            }
+            src->setColorKey(0);
+            dst->fill({0, 0, w, 3}, 0x55);
+            ASSERT_EQ(dst->copyKeyed(0, 0, *src, {0, 0, w, 3}), BlitResult::Ok);
+            for (int x = 0; x < w; ++x) {
+                EXPECT_EQ(dst->pixel(x, 0), x % 5 == 0 ? 0x55u : uint32_t(x + 1)) << depth << " " << x << " " << bytes;
+                EXPECT_EQ(dst->pixel(x, 1), uint32_t(x + 100)) << depth << " " << x << " " << bytes;
+                EXPECT_EQ(dst->pixel(x, 2), 0x55u) << depth << " " << x << " " << bytes;
+            }
         }
-        src->setColorKey(0);
-        dst->fill({0, 0, 37, 2}, 0x55);
-        ASSERT_EQ(dst->copyKeyed(0, 0, *src, {0, 0, 37, 2}), BlitResult::Ok);
-        for (int x = 0; x < 37; ++x) {
-            EXPECT_EQ(dst->pixel(x, 0), x % 5 == 0 ? 0x55u : uint32_t(x + 1)) << depth << " " << x;
-            EXPECT_EQ(dst->pixel(x, 1), uint32_t(x + 100)) << depth << " " << x;
-        }
-    }
+    });
 }
 
 } // namespace

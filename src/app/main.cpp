@@ -3,6 +3,7 @@
 #include "framework/tick_log.h"
 #include "platform/qt/qt_image_decoder.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/resource_data.h"
 #include "platform/sdl/sdl_sound_device.h"
 #include "platform/work_area.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     platform::installQtServices();
     platform::installQtImageDecoder();
+    platform::installQtResourceReader();
     platform::installSystemWorkArea();
     platform::installSdlSoundDevice();
 

@@ -10,6 +10,7 @@
 #include "support/recorders.h"
 
 #include "support/qt_app.h"
+#include "support/started_frame.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -20,31 +21,11 @@ namespace {
 
 using platform::WindowMessage;
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public test::StartedFrameTest {
 protected:
-    static void SetUpTestSuite() { test::ensureApplication(); }
-
-    void SetUp() override
-    {
-        g_mg = MgContext{};
-        frame = new CMgFrame;
-        mgSetGameSetUp(nullptr); // the host is under test here, not the game's set-up
-        ASSERT_EQ(frame->m_pGame->Init(), 0);
-        frame->m_bStarted = 1;
-        frame->m_bActive = 1;
-    }
-    void TearDown() override
-    {
-        if (!frame)
-            return;
-        frame->m_pGame->Shutdown();
-        delete frame;
-    }
-
     void press(WindowMessage m) { frame->View()->WindowProc(m, 10, 10); }
 
     platform::ScopedTestClock clock{100000};
-    CMgFrame* frame = nullptr;
 };
 
 TEST_F(FrameTest, RunStateFollowsTheRequestTable)

@@ -6,6 +6,7 @@
 #include "framework/mg_task.h"
 #include "platform/clock.h"
 #include "platform/qt/posted_events.h"
+#include "support/started_frame.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -35,23 +36,8 @@ const Look kStopped{true, false, 0, false};
 const Look kRunning{false, true, 0, true};
 const Look kPaused{false, true, 1, true};
 
-class ToolbarFrameTest : public ::testing::Test {
+class ToolbarFrameTest : public test::StartedFrameTest {
 protected:
-    void SetUp() override
-    {
-        g_mg = MgContext{};
-        frame = new CMgFrame;
-        mgSetGameSetUp(nullptr); // the host is under test here, not the game's set-up
-        ASSERT_EQ(frame->m_pGame->Init(), 0);
-        frame->m_bStarted = 1;
-        frame->m_bActive = 1;
-    }
-    void TearDown() override
-    {
-        frame->m_pGame->Shutdown();
-        delete frame;
-    }
-
     Look look() const
     {
         const CMgToolBar& bar = frame->m_wndToolBar;
@@ -60,7 +46,6 @@ protected:
     }
 
     platform::ScopedTestClock clock{100000};
-    CMgFrame* frame = nullptr;
 };
 
 TEST_F(ToolbarFrameTest, RunButtonsFollowTheRunState)

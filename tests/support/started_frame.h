@@ -1,0 +1,37 @@
+// started_frame.h -- a fixture with a real main frame whose game has been initialised and
+// started (as after the start message), for tests of the host's own behaviour. The game's
+// set-up is left out: the host is under test, not the game.
+#pragma once
+
+#include "app/cmg_frame.h"
+#include "framework/mg_context.h"
+#include "framework/mg_task.h"
+#include "support/qt_app.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+class StartedFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureApplication(); }
+
+    void SetUp() override
+    {
+        g_mg = MgContext{};
+        frame = new CMgFrame;
+        mgSetGameSetUp(nullptr);
+        ASSERT_EQ(frame->m_pGame->Init(), 0);
+        frame->m_bStarted = 1;
+        frame->m_bActive = 1;
+    }
+    void TearDown() override
+    {
+        frame->m_pGame->Shutdown();
+        delete frame;
+    }
+
+    CMgFrame* frame = nullptr;
+};
+
+} // namespace test

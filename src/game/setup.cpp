@@ -17,29 +17,29 @@ namespace {
 
 // The permanent sprites: priority (larger is drawn later, on top), source on the sheet,
 // position, visible at start.
-struct SpriteSpec {
+struct PermanentSprite {
     uint32_t priority;
     platform::Rect source;
     int x, y;
     bool visible;
 };
 
-constexpr SpriteSpec kTitlePicture = {9001, {0, 0, 400, 300}, 0, 0, true};
-constexpr SpriteSpec kLocationCaption = {8001, {152, 483, 268, 499}, 276, 279, true};
-constexpr SpriteSpec kRider = {31, {0, 0, 71, 120}, 175, 80, true};
-constexpr SpriteSpec kCaption = {6001, {0, 369, 364, 425}, 0, 0, false};
-constexpr SpriteSpec kRopeDot = {30, {94, 1302, 97, 1305}, 0, 0, false};
-constexpr SpriteSpec kBigDigit = {8001, {0, 301, 33, 338}, 76, 1, true};
+constexpr PermanentSprite kTitlePicture = {9001, {0, 0, 400, 300}, 0, 0, true};
+constexpr PermanentSprite kLocationCaption = {8001, {152, 483, 268, 499}, 276, 279, true};
+constexpr PermanentSprite kRider = {31, {0, 0, 71, 120}, 175, 80, true};
+constexpr PermanentSprite kCaption = {6001, {0, 369, 364, 425}, 0, 0, false};
+constexpr PermanentSprite kRopeDot = {30, {94, 1302, 97, 1305}, 0, 0, false};
+constexpr PermanentSprite kBigDigit = {8001, {0, 301, 33, 338}, 76, 1, true};
 constexpr int kBigDigitStepX = 34;
-constexpr SpriteSpec kPoint = {8001, {270, 339, 278, 368}, 178, 8, true};
-constexpr SpriteSpec kSmallDigit = {8001, {0, 339, 26, 368}, 186, 8, true};
+constexpr PermanentSprite kPoint = {8001, {270, 339, 278, 368}, 178, 8, true};
+constexpr PermanentSprite kSmallDigit = {8001, {0, 339, 26, 368}, 186, 8, true};
 constexpr int kSmallDigitStepX = 27;
-constexpr SpriteSpec kSecondsLabel = {8001, {278, 339, 334, 368}, 267, 8, true};
+constexpr PermanentSprite kSecondsLabel = {8001, {278, 339, 334, 368}, 267, 8, true};
 
-SpriteNode* MakeSprite(const SpriteSpec& spec, int sheet, int shiftX = 0)
+SpriteNode* MakeSprite(const PermanentSprite& sprite, int sheet, int shiftX = 0)
 {
-    return AddGameSprite(spec.priority, sheet, spec.source, spec.x + shiftX, spec.y,
-                         spec.visible);
+    return AddGameSprite(sprite.priority, sheet, sprite.source, sprite.x + shiftX, sprite.y,
+                         sprite.visible);
 }
 
 // The order matters: among equal priorities a later sprite is drawn below an earlier one.

@@ -4,13 +4,16 @@
 #include "platform/qt/qt_image_decoder.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/resource_data.h"
+#include "platform/qt/termination_signals.h"
 #include "platform/sdl/sdl_sound_device.h"
 #include "platform/work_area.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <cstdlib>
 
 namespace {
@@ -59,6 +62,20 @@ int main(int argc, char** argv)
     CMgApp app;
     if (!app.InitInstance())
         return 0;
+    // A signal ends the game as closing its window does. An open dialog is closed first and
+    // its modal run allowed to return, so that the frame is not destroyed under it.
+    std::function<void()> terminate = [&app, &terminate] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+            QTimer::singleShot(10, &app, terminate);
+            return;
+        }
+        if (CMgFrame* frame = app.MainFrame(); frame && !frame->IsDestroyed())
+            frame->DestroyMainWindow();
+        else
+            app.PostQuitMessage(0);
+    };
+    platform::installTerminationHandler(terminate);
     const int exitCode = app.Run();
     writeTickLog();
     return exitCode;

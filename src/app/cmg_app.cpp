@@ -26,8 +26,6 @@ public:
 CMgApp::CMgApp()
 {
     g_app = this;
-    m_wakeTimer.setTimerType(Qt::PreciseTimer);
-    m_wakeTimer.setInterval(1);
     qApp->installEventFilter(this);
     platform::setKeyboardSource(&m_heldKeys);
 }
@@ -122,10 +120,7 @@ void CMgApp::UpdateWakeTimer()
 {
     CMgFrame* frame = m_pMainWnd;
     const bool stepping = frame && !frame->IsDestroyed() && frame->m_bStarted && frame->m_bActive;
-    if (stepping && !m_wakeTimer.isActive())
-        m_wakeTimer.start();
-    else if (!stepping && m_wakeTimer.isActive())
-        m_wakeTimer.stop();
+    m_waker.setArmed(stepping);
 }
 
 int CMgApp::OnIdle(long count)

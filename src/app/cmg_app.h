@@ -6,6 +6,7 @@
 #include "app/cinstance_guard.h"
 #include "app/cmg_frame.h"
 #include "platform/keyboard.h"
+#include "platform/qt/millisecond_waker.h"
 
 #include <QObject>
 #include <QPoint>
@@ -63,7 +64,7 @@ private:
     int m_exitCode = 0;
     bool m_idleWorthy = false;    // an idle-worthy message arrived since the last check
     QPoint m_lastMousePos;
-    QTimer m_wakeTimer;           // wakes the loop each millisecond while the game steps
+    platform::MillisecondWaker m_waker; // wakes the loop each millisecond while the game steps
     platform::HeldKeys m_heldKeys; // the keys the game asks about, from key events
     std::unique_ptr<platform::QtCursorControl> m_cursor;
 };

@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QTimer>
 
 #include <cstdint>
 #include <memory>

@@ -19,6 +19,13 @@
 #include <QShortcut>
 #include <QWindow>
 
+// [SECTION] construction and placement
+// [SECTION] start message and commands
+// [SECTION] the host: run state and results
+// [SECTION] run buttons
+// [SECTION] modal actions and activation
+// [SECTION] window events and the end
+
 namespace {
 
 constexpr unsigned kArchiveResourceId = 999;
@@ -35,6 +42,8 @@ constexpr Accelerator kAccelerators[] = {
 };
 
 } // namespace
+
+// [SECTION] construction and placement
 
 CMgFrame::CMgFrame() : CMgFrame(std::make_unique<CRodeoGame>()) {}
 
@@ -103,6 +112,8 @@ int CMgFrame::InitialPlacement()
     m_wndToolBar.StartIntro();
     return 1;
 }
+
+// [SECTION] start message and commands
 
 bool CMgFrame::event(QEvent* event)
 {
@@ -209,6 +220,8 @@ void CMgFrame::OnCommand(int id)
     }
 }
 
+// [SECTION] the host: run state and results
+
 platform::PictureWindow* CMgFrame::GetPictureWindow() { return m_wndView; }
 
 void CMgFrame::SetRunState(int request)
@@ -282,6 +295,8 @@ void CMgFrame::OnRideResult()
         SaveRecordNow();
 }
 
+// [SECTION] run buttons
+
 void CMgFrame::UpdateButtons()
 {
     CFlexButton& pause = m_wndToolBar.m_btnPause;
@@ -334,6 +349,8 @@ void CMgFrame::TogglePauseButton()
     pause.update();
     SetRunState(kRequestTogglePause);
 }
+
+// [SECTION] modal actions and activation
 
 void CMgFrame::SuspendForModal()
 {
@@ -390,6 +407,8 @@ void CMgFrame::BringForward()
     raise();
     activateWindow();
 }
+
+// [SECTION] window events and the end
 
 void CMgFrame::moveEvent(QMoveEvent* event)
 {

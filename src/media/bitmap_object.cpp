@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,8 @@ struct BitmapObject {
     std::unique_ptr<platform::Surface> surface; // none while not loaded or after a release
     std::string name;                           // empty: a free entry
     uint32_t colorKey = 0;                      // 0: own reader; else the RGB matched
+    std::vector<uint8_t> keyedRows;             // per sheet row: 1 when it holds a key pixel;
+                                                // empty while unknown
 };
 
 BitmapObject g_objects[kBitmapObjectCount];
@@ -25,12 +28,44 @@ bool inRange(int index) { return index >= 0 && index < kBitmapObjectCount; }
 
 bool tooLong(const char* name) { return std::strlen(name) >= size_t(kObjectNameSize); }
 
+// Which rows of a freshly loaded sheet hold transparent pixels; done once per load, so that
+// the sprite list can tell at once whether a sprite hides all under it.
+std::vector<uint8_t> keyedRowsOf(const platform::Surface& surface)
+{
+    std::vector<uint8_t> rows(size_t(surface.height()), 0);
+    if (!surface.hasColorKey())
+        return rows;
+    const uint32_t key = surface.colorKey();
+    for (int y = 0; y < surface.height(); ++y) {
+        for (int x = 0; x < surface.width(); ++x) {
+            if (surface.pixel(x, y) == key) {
+                rows[size_t(y)] = 1;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// Every load ends here: the entry takes the surface and its key.
+void takeSurface(BitmapObject& entry, std::unique_ptr<platform::Surface> surface, uint32_t key)
+{
+    entry.keyedRows = keyedRowsOf(*surface);
+    entry.surface = std::move(surface);
+    entry.colorKey = key;
+}
+
 // The own reader's surfaces key pixel value 0.
 void keyOwnSurface(BitmapObject& entry, std::unique_ptr<platform::Surface> surface)
 {
     surface->setColorKey(0);
-    entry.surface = std::move(surface);
-    entry.colorKey = 0;
+    takeSurface(entry, std::move(surface), 0);
+}
+
+void dropSurface(BitmapObject& entry)
+{
+    entry.surface.reset();
+    entry.keyedRows.clear();
 }
 
 } // namespace
@@ -54,8 +89,7 @@ int klLoadObject(const char* name)
     }
     if (auto surface = ddloadbitmap(klDrawDevice(), name, 0, 0)) {
         ddsetcolorkey(surface.get(), kRgbMagenta);
-        entry.surface = std::move(surface);
-        entry.colorKey = kRgbMagenta;
+        takeSurface(entry, std::move(surface), kRgbMagenta);
         return index;
     }
     return mgErrorReport("klLoadObject", "can't read bitmap file");
@@ -74,7 +108,7 @@ int klDrawSwapObject(const char* name, int index)
     BitmapObject& entry = g_objects[index];
     const std::string path = name; // the name may be the entry's own
     mgDebugPrint("release\n");
-    entry.surface.reset();
+    dropSurface(entry);
     mgDebugPrint("make filename\n");
     entry.name = path;
     const uint32_t previousKey = entry.colorKey;
@@ -90,8 +124,7 @@ int klDrawSwapObject(const char* name, int index)
             return mgErrorReport("klDrawSwapObject", "can't read bitmap file");
         }
         ddsetcolorkey(fallback.get(), previousKey);
-        entry.surface = std::move(fallback);
-        entry.colorKey = previousKey;
+        takeSurface(entry, std::move(fallback), previousKey);
     }
     mgDebugPrint("ddswap complete %s\n", entry.name.c_str());
     return 1;
@@ -132,5 +165,25 @@ void klObjectTableReset()
 void klObjectReleaseSurfaces()
 {
     for (BitmapObject& entry : g_objects)
-        entry.surface.reset();
+        dropSurface(entry);
+}
+
+bool klObjectRowsOpaque(int index, int top, int bottom)
+{
+    if (index <= 0 || index >= kBitmapObjectCount)
+        return false;
+    const BitmapObject& entry = g_objects[index];
+    if (!entry.surface || top < 0 || bottom > int(entry.keyedRows.size()) || top >= bottom)
+        return false;
+    for (int y = top; y < bottom; ++y) {
+        if (entry.keyedRows[size_t(y)])
+            return false;
+    }
+    return true;
+}
+
+void klObjectPixelsChanged(int index)
+{
+    if (inRange(index))
+        g_objects[index].keyedRows.clear();
 }

@@ -23,6 +23,13 @@ int klDrawRestoreObject(int index);
 // The entry's surface, or nullptr (index 0 or out of range, not loaded, released).
 platform::Surface* klObjectSurface(int index);
 
+// True when rows top..bottom-1 of the entry's sheet hold no transparent pixel across its whole
+// width, so that a copy of them hides whatever lies under it. Known from the load on.
+bool klObjectRowsOpaque(int index, int top, int bottom);
+
+// Something was drawn into the entry's sheet: what was known of its opacity no longer holds.
+void klObjectPixelsChanged(int index);
+
 // The entry's remembered name ("" when free or out of range) and colour key: 0 when the own
 // reader made the surface, otherwise the RGB value (red in the low byte) matched for the key.
 const char* klObjectName(int index);

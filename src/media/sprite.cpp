@@ -17,7 +17,26 @@ constexpr int64_t kStretchBottom = kPictureHeight - 1;
 
 platform::Surface* destination(int target)
 {
-    return target == 0 ? klDrawBackSurface() : klObjectSurface(target);
+    if (target == 0)
+        return klDrawBackSurface();
+    // Drawing into a sheet may put opaque pixels where transparent ones were, or the reverse.
+    klObjectPixelsChanged(target);
+    return klObjectSurface(target);
+}
+
+// A plain node that copies whole opaque sheet rows over the entire picture hides everything
+// drawn into the picture before it.
+bool coversPicture(const SpriteNode& n)
+{
+    if (!n.visible || n.stretch || n.target != 0)
+        return false;
+    const platform::Surface* src = klObjectSurface(n.object);
+    if (!src || n.sourceLeft != 0 || n.sourceRight != src->width())
+        return false;
+    const int64_t width = int64_t(n.sourceRight) - n.sourceLeft;
+    const int64_t height = int64_t(n.sourceBottom) - n.sourceTop;
+    return n.x <= 0 && n.y <= 0 && n.x + width >= kPictureWidth && n.y + height >= kPictureHeight
+        && klObjectRowsOpaque(n.object, n.sourceTop, n.sourceBottom);
 }
 
 bool fitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
@@ -76,8 +95,18 @@ int klSpriteDrawAll()
 {
     if (!g_head)
         return 1;
+    // Nodes under the last covering node would be overdrawn whole: only those that draw into
+    // a sheet still run. The picture is the same, the title screen costs half the copying.
+    const SpriteNode* cover = nullptr;
+    for (const SpriteNode* n = g_head->next; n; n = n->next) {
+        if (coversPicture(*n))
+            cover = n;
+    }
+    bool hidden = cover != nullptr;
     for (SpriteNode* n = g_head->next; n; n = n->next) {
-        if (!n->visible)
+        if (n == cover)
+            hidden = false;
+        if (!n->visible || (hidden && n->target == 0))
             continue;
         if (n->stretch)
             klDrawStretchObject(n->target, n->x, n->y, n->object, n->sourceLeft, n->sourceTop,

@@ -42,18 +42,18 @@ void MillisecondWaker::setArmed(bool armed)
     m_armed = armed;
 #if defined(__linux__)
     if (m_fd >= 0) {
-        itimerspec spec = {};
+        itimerspec timer = {};
         if (armed) {
             // First expiry at the next whole millisecond, then every millisecond.
             timespec now = {};
             ::clock_gettime(CLOCK_MONOTONIC, &now);
             constexpr long kMs = 1000000;
             const long next = (now.tv_nsec / kMs + 1) * kMs;
-            spec.it_value.tv_sec = now.tv_sec + next / 1000000000;
-            spec.it_value.tv_nsec = next % 1000000000;
-            spec.it_interval.tv_nsec = kMs;
+            timer.it_value.tv_sec = now.tv_sec + next / 1000000000;
+            timer.it_value.tv_nsec = next % 1000000000;
+            timer.it_interval.tv_nsec = kMs;
         }
-        ::timerfd_settime(m_fd, armed ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+        ::timerfd_settime(m_fd, armed ? TFD_TIMER_ABSTIME : 0, &timer, nullptr);
         m_notifier->setEnabled(armed);
         return;
     }

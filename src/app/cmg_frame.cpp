@@ -322,7 +322,7 @@ void CMgFrame::UpdateButtons()
 
 void CMgFrame::UpdateCommandUi()
 {
-    // 1000 while stopped, 1002 while a run goes; 1001 works on the pause button itself.
+    // New game while stopped, stop while a run goes; pause works on its button itself.
     m_wndToolBar.m_btnNew.setEnabled(m_nRunState == kRunStopped);
     m_wndToolBar.m_btnStop.setEnabled(m_nRunState != kRunStopped);
     CFlexButton& pause = m_wndToolBar.m_btnPause;

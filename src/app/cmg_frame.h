@@ -9,6 +9,7 @@
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
 #include "records/mg_info_record.h"
+#include "ui/command_ids.h"
 #include "ui/toolbar/cmg_tool_bar.h"
 
 #include <QWidget>
@@ -20,18 +21,6 @@
 
 class CMgView;
 class QShortcut;
-
-// Command ids of the buttons and keys.
-enum MgCommand : int {
-    kCmdNewGame = 1000,
-    kCmdPause = 1001,
-    kCmdStop = 1002,
-    kCmdTogglePause = 1003,
-    kCmdRecords = 1004,
-    kCmdAbout = 1006,
-    kCmdExit = 1007,
-    kCmdHelp = 1011,
-};
 
 class CMgFrame : public QWidget, public CMgHost, public CMgMainWindow {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "ui/string_table.h"
 
+#include "ui/command_ids.h"
+
 // The default ranking CGI is a build setting: the CMake cache variable MG_RANKING_URL
 // (documented with its default in src/ui/CMakeLists.txt) arrives as this definition.
 #ifndef MG_RANKING_URL
@@ -14,15 +16,15 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStrings[] = {
-    {kStrNewGame, "新遊戲(F5)"},
-    {kStrPause, "暫停(F6)"},
-    {kStrStop, "終止(F7)"},
-    {kStrRecords, "記錄(F8)"},
-    {kStrAbout, "關於(F10)"},
-    {kStrExit, "離開遊戲(ESC)"},
+    {kCmdNewGame, "新遊戲(F5)"},
+    {kCmdPause, "暫停(F6)"},
+    {kCmdStop, "終止(F7)"},
+    {kCmdRecords, "記錄(F8)"},
+    {kCmdAbout, "關於(F10)"},
+    {kCmdExit, "離開遊戲(ESC)"},
     {kStrHomePageUrl, "http://tapperhouse.test/"},
     {kStrProductTitle, "TAPPERHOUSE ミロンのロデオ"},
-    {kStrHelp, "說明主題(F9)"},
+    {kCmdHelp, "說明主題(F9)"},
     {kStrSendTip, "前往軟體首頁"},
     {kStrRankingUrl, MG_RANKING_URL},
 };

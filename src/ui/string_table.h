@@ -3,17 +3,11 @@
 // are written down; every window that shows one of them loads it from here by id.
 #pragma once
 
-// Ids of the entries that more than one module uses.
+// Ids of the entries that more than one module uses. The toolbar buttons' tips are the
+// entries of their command ids (ui/command_ids.h).
 enum MgStringId : unsigned {
-    kStrNewGame = 1000,
-    kStrPause = 1001,
-    kStrStop = 1002,
-    kStrRecords = 1004,
-    kStrAbout = 1006,
-    kStrExit = 1007,
     kStrHomePageUrl = 1008,
     kStrProductTitle = 1010,
-    kStrHelp = 1011,
     kStrSendTip = 1101,
     kStrRankingUrl = 1103,
 };

@@ -3,6 +3,7 @@
 #include "platform/open_url.h"
 #include "platform/qt/posted_events.h"
 #include "ui/button/flex_paint.h"
+#include "ui/command_ids.h"
 #include "ui/string_table.h"
 #include "ui/toolbar/cmg_tool_bar_intro.h"
 
@@ -21,9 +22,9 @@ struct ButtonPictures {
     unsigned disabled; // 0: none
 };
 constexpr ButtonPictures kPictures[] = {
-    {1000, 139, 138, 145}, {1001, 141, 140, 146}, {1002, 137, 136, 144},
-    {1004, 135, 134, 0},   {1011, 157, 156, 0},   {1006, 143, 142, 0},
-    {1007, 133, 132, 0},
+    {kCmdNewGame, 139, 138, 145}, {kCmdPause, 141, 140, 146}, {kCmdStop, 137, 136, 144},
+    {kCmdRecords, 135, 134, 0},   {kCmdHelp, 157, 156, 0},    {kCmdAbout, 143, 142, 0},
+    {kCmdExit, 133, 132, 0},
 };
 
 constexpr int kRowLeft = 5;     // x of the first control
@@ -65,13 +66,13 @@ bool CMgToolBar::Create(QWidget* parent, unsigned id, unsigned style)
         unsigned style;
     };
     const Control buttons[] = {
-        {&m_btnNew, 1000, CFlexButton::kBsPushButton},
-        {&m_btnPause, 1001, CFlexButton::kBsAutoCheckBox},
-        {&m_btnStop, 1002, CFlexButton::kBsPushButton},
-        {&m_btnRecords, 1004, CFlexButton::kBsPushButton},
-        {&m_btnAbout, 1006, CFlexButton::kBsPushButton},
-        {&m_btnExit, 1007, CFlexButton::kBsPushButton},
-        {&m_btnHelp, 1011, CFlexButton::kBsPushButton},
+        {&m_btnNew, kCmdNewGame, CFlexButton::kBsPushButton},
+        {&m_btnPause, kCmdPause, CFlexButton::kBsAutoCheckBox},
+        {&m_btnStop, kCmdStop, CFlexButton::kBsPushButton},
+        {&m_btnRecords, kCmdRecords, CFlexButton::kBsPushButton},
+        {&m_btnAbout, kCmdAbout, CFlexButton::kBsPushButton},
+        {&m_btnExit, kCmdExit, CFlexButton::kBsPushButton},
+        {&m_btnHelp, kCmdHelp, CFlexButton::kBsPushButton},
     };
     for (const Control& c : buttons) {
         c.button->setParent(this);

@@ -32,16 +32,27 @@ start_game() {
   started_pids+=("$game_pid")
 }
 
-# wait_window PID SECONDS: prints the id of the game's visible window.
-wait_window() {
-  local pid=$1 limit=$2 id=""
+# wait_title PID TITLE SECONDS: prints the id of the process's visible window with exactly
+# that title.
+wait_title() {
+  local pid=$1 title=$2 limit=$3 id=""
   for _ in $(seq 1 $((limit * 10))); do
-    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "ミロンのロデオ" 2>/dev/null | head -n 1 || true)
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
+}
+
+# wait_window PID SECONDS: prints the id of the game's main window.
+wait_window() {
+  wait_title "$1" "ミロンのロデオ" "$2"
+}
+
+# client_origin ID: prints "X Y", the screen position of the window's client area.
+client_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
 }
 
 # window_size ID: prints "WIDTH HEIGHT" of the window's client area.
@@ -61,4 +72,17 @@ wait_exit() {
     sleep 0.05
   done
   return 1
+}
+
+# end_with_escape WIN PID: the keys work once the start-up sequence has finished and the game
+# has started; until then ESC does nothing, so it is pressed each second until the game ends
+# (20 s at most). Sets exit_code; fails the test when the game does not end.
+end_with_escape() {
+  local win=$1 pid=$2
+  for _ in $(seq 1 20); do
+    xdotool windowactivate "$win" 2>/dev/null || true
+    xdotool key --window "$win" Escape
+    wait_exit "$pid" 1 && return 0
+  done
+  fail "ESC did not end the game"
 }

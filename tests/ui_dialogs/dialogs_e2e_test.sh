@@ -5,18 +5,6 @@
 # window, and a key that must close a window is repeated until it has.
 source "$E2E_LIB"
 
-# wait_title PID TITLE SECONDS: prints the id of the game's visible window with that title.
-wait_title() {
-  local pid=$1 title=$2 limit=$3 id=""
-  for _ in $(seq 1 $((limit * 10))); do
-    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 # wait_gone ID SECONDS: succeeds when the window is no longer visible.
 wait_gone() {
   for _ in $(seq 1 $(($2 * 10))); do

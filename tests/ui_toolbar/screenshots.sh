@@ -9,11 +9,6 @@ out=$(realpath -m "${OUT:-toolbar-shots}")
 mkdir -p "$out"
 source "$E2E_LIB"
 
-# client_origin ID: prints "X Y", the screen position of the window's client area.
-client_origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
-}
-
 shot() { import -window root "$out/$1.png"; echo "$out/$1.png"; }
 
 start_game

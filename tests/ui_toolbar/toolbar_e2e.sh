@@ -5,11 +5,6 @@
 # record after ESC).
 source "$E2E_LIB"
 
-# client_origin ID: prints "X Y", the screen position of the window's client area.
-client_origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
-}
-
 # effect_seen PID: true while a square, borderless window of the program is on the screen.
 effect_seen() {
   local id

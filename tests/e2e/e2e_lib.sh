@@ -20,8 +20,13 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 started_pids=()
 e2e_cleanup() {
+  # A signalled game ends in order and still writes its record: let it finish first.
   for p in "${started_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$e2e_home"
+  for p in "${started_pids[@]}"; do
+    for _ in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.05; done
+    kill -9 "$p" 2>/dev/null || true
+  done
+  rm -rf "$e2e_home" || true
 }
 trap e2e_cleanup EXIT
 

@@ -9,7 +9,6 @@
 #include "platform/qt/posted_events.h"
 #include "support/recorders.h"
 
-#include "support/qt_app.h"
 #include "support/started_frame.h"
 
 #include <QApplication>
@@ -165,7 +164,6 @@ public:
 
 TEST(FrameStartTest, DisplayFailureAtStartIsReportedOnceAndEndsTheProgram)
 {
-    test::ensureApplication();
     g_mg = MgContext{};
     test::MessageBoxRecorder boxes;
     platform::setDisplayDeviceFactory([] { return std::make_unique<RefusingDevice>(); });

@@ -2,7 +2,6 @@
 // move the user made in between, and readings are reused for a few milliseconds only.
 #include "platform/clock.h"
 #include "platform/qt/qt_cursor.h"
-#include "support/qt_app.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -13,7 +12,6 @@ namespace {
 
 TEST(QtCursorControl, SettingTheJustReadPositionKeepsTheUsersMove)
 {
-    test::ensureApplication();
     platform::ScopedTestClock clock(5000);
     QWidget picture;
     platform::QtCursorControl control(&picture);
@@ -31,7 +29,6 @@ TEST(QtCursorControl, SettingTheJustReadPositionKeepsTheUsersMove)
 
 TEST(QtCursorControl, ReadingsAreReusedForEightMilliseconds)
 {
-    test::ensureApplication();
     platform::ScopedTestClock clock(5000);
     QWidget picture;
     platform::QtCursorControl control(&picture);
@@ -46,7 +43,6 @@ TEST(QtCursorControl, ReadingsAreReusedForEightMilliseconds)
 
 TEST(QtCursorControl, VisibilityFollowsTheShowCounter)
 {
-    test::ensureApplication();
     QWidget picture;
     platform::QtCursorControl control(&picture);
     EXPECT_EQ(control.show(false), -1);

@@ -6,7 +6,6 @@
 #include "app/cmg_view.h"
 #include "platform/clock.h"
 
-#include "support/qt_app.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -54,7 +53,6 @@ public:
 
 class RunLoopTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { test::ensureApplication(); }
     void SetUp() override
     {
         auto owned = std::make_unique<CountingGame>();

@@ -6,7 +6,6 @@
 #include "app/cmg_frame.h"
 #include "framework/mg_context.h"
 #include "framework/mg_task.h"
-#include "support/qt_app.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +13,6 @@ namespace test {
 
 class StartedFrameTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensureApplication(); }
-
     void SetUp() override
     {
         g_mg = MgContext{};

@@ -17,16 +17,12 @@
 namespace uitest {
 namespace {
 
-// The application exists for the whole test run; fixture pictures live in a temporary
-// folder placed in front of the program's own resources.
+// Fixture pictures live, for the whole test run, in a temporary folder placed in front of
+// the program's own resources (the application object comes from the tests' main).
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "ui_toolbar_tests";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
         m_dir = new QTemporaryDir();
         QDir(m_dir->path()).mkpath(QStringLiteral("bitmap"));
         QDir(m_dir->path()).mkpath(QStringLiteral("icon"));
@@ -37,10 +33,8 @@ public:
     void TearDown() override
     {
         delete m_dir;
-        delete m_app;
     }
 
-    QApplication* m_app = nullptr;
     QTemporaryDir* m_dir = nullptr;
 };
 

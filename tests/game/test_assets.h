@@ -4,7 +4,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+
+namespace mediatest {
+class TempDir;
+}
 
 namespace gametest {
 
@@ -41,11 +46,10 @@ public:
     TestAssetFolder(const TestAssetFolder&) = delete;
     TestAssetFolder& operator=(const TestAssetFolder&) = delete;
 
-    const std::string& dir() const { return m_dir; }
     const std::map<std::string, std::string>& paths() const { return m_paths; }
 
 private:
-    std::string m_dir;
+    std::unique_ptr<mediatest::TempDir> m_folder;
     std::map<std::string, std::string> m_paths;
 };
 

@@ -1,6 +1,6 @@
 // Feeds outside text to the records' readers: the sealed profile value, the token file's value
 // and its ini text. No crash, no read past the input; a text that unseals seals back to itself.
-#include "records/mg_info_record.h"
+#include "records/storage/record_storage.h"
 
 #include "platform/profile_store.h"
 #include "platform/work_area.h"

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/qt/posted_events.h"
+#include "records/storage/record_storage.h"
 #include "ui/dialogs/cmg_about_dlg.h"
 #include "ui/dialogs/cmg_name_dlg.h"
 #include "ui/dialogs/cmg_record_dlg.h"

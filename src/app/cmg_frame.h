@@ -8,7 +8,7 @@
 #include "app/casset_archive.h"
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
-#include "records/mg_info_record.h"
+#include "records/core/mg_info_record.h"
 #include "ui/command_ids.h"
 #include "ui/toolbar/cmg_tool_bar.h"
 

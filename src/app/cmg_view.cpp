@@ -3,7 +3,6 @@
 #include "app/cmg_frame.h"
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
-#include "records/mg_info_record.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // The stored record: byte layout, loading with defaults, saving, and the token file.
-#include "records/mg_info_record.h"
+#include "records/storage/record_storage.h"
 
 #include "platform/clock.h"
 #include "platform/profile_store.h"

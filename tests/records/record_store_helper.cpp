@@ -3,7 +3,7 @@
 //   record_store_helper ride MS NAME     load, count a click, place a ride, name it, save
 // Prints the record as "field=value" lines; exits 3 when the save failed.
 // MG_TEST_FILE_SIZE_LIMIT=bytes makes larger file writes fail, as on a full disk.
-#include "records/mg_info_record.h"
+#include "records/storage/record_storage.h"
 
 #include "platform/profile_store.h"
 #include "platform/work_area.h"

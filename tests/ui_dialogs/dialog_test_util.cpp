@@ -1,6 +1,6 @@
 #include "dialog_test_util.h"
 
-#include "records/text_cut.h"
+#include "records/core/text_cut.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 #include "dialog_test_util.h"
 #include "platform/clock.h"
 #include "platform/qt/posted_events.h"
-#include "records/seal.h"
+#include "records/core/seal.h"
 #include "ui/button/cflex_button.h"
 #include "ui/dialogs/cmg_record_dlg.h"
 #include "ui/dialogs/record_table.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/mg_game.h"
-#include "records/mg_info_record.h"
+#include "records/core/mg_info_record.h"
 #include "ui/dialogs/dialog_template.h"
 
 #include <QString>

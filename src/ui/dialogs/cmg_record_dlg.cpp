@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/open_url.h"
+#include "records/core/score_message.h"
 #include "ui/button/cflex_button.h"
 #include "ui/dialogs/cmg_cgi_path_dlg.h"
 #include "ui/dialogs/record_table.h"

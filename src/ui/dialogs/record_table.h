@@ -4,7 +4,7 @@
 // empty entry. Positions are pixels of the 350 x 232 table picture.
 #pragma once
 
-#include "records/mg_info_record.h"
+#include "records/core/mg_info_record.h"
 
 #include <QColor>
 #include <QImage>

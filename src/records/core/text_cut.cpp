@@ -1,4 +1,4 @@
-#include "records/text_cut.h"
+#include "records/core/text_cut.h"
 
 #include <algorithm>
 #include <cstring>

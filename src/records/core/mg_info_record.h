@@ -2,19 +2,18 @@
 // stored as it lies in memory (little-endian, no padding), so the field offsets are the
 // storage format. Texts are UTF-8; every length limit counts bytes.
 //
-// The only code that reads or writes the stored record and the token file, places results in
-// the top-ten table and names its entries. Plain C++: the storage is reached through the
-// installed platform::ProfileStore, the default window position through platform::workArea.
+// The only code that turns the record into its stored bytes and back, places results in the
+// top-ten table and names its entries. Part of the records core: no platform code, so that the
+// ranking server links it too. Loading and saving: records/storage/record_storage.h.
 //
 // [SECTION] layout        MgInfoRecord, RankEntry, InstallToken
-// [SECTION] storage       LoadRecord, SaveRecord, RestoreToken, WriteToken (record_storage.cpp)
+// [SECTION] bytes         RecordToBytes, RecordFromBytes, TokenToBytes (record_bytes.cpp)
 // [SECTION] ranking       PlaceResult, AssignName (ranking.cpp)
-// [SECTION] score message PackScoreMessage (score_message.cpp)
-// Sealing and byte-limited texts: records/seal.h, records/text_cut.h (included here).
+// Sealing and byte-limited texts: records/core/seal.h, records/core/text_cut.h (included here).
 #pragma once
 
-#include "records/seal.h"
-#include "records/text_cut.h"
+#include "records/core/seal.h"
+#include "records/core/text_cut.h"
 
 #include <array>
 #include <cstddef>
@@ -58,16 +57,11 @@ static_assert(offsetof(MgInfoRecord, totalClicks) == 16);
 static_assert(offsetof(MgInfoRecord, playerName) == 24);
 static_assert(offsetof(MgInfoRecord, ranking) == 44);
 
-// [SECTION] storage ------------------------------------------------------------------------
+// [SECTION] bytes --------------------------------------------------------------------------
 
 inline constexpr size_t kRecordBytes = sizeof(MgInfoRecord); // 364
 inline constexpr size_t kSealedRecordChars = 2 * kRecordBytes + 4; // 732
-inline constexpr const char* kProfileSection = "mgInfo";        // the entry is the product code
-inline constexpr const char* kTokenSection = "vertical settings"; // the key is the product code
-inline constexpr const char* kDefaultPlayerName = "\xE3\x81\x82\xE3\x81\xAA\xE3\x81\x9F"; // "あなた"
-// The default window position centres a window of this outer size on the work area.
-inline constexpr int kDefaultWindowWidth = 406;
-inline constexpr int kDefaultWindowHeight = 361;
+inline constexpr size_t kTokenBytes = sizeof(InstallToken); // 8
 
 // The record as stored: little-endian whatever the host, at the offsets of the layout.
 std::array<uint8_t, kRecordBytes> RecordToBytes(const MgInfoRecord& record);
@@ -75,26 +69,9 @@ std::array<uint8_t, kRecordBytes> RecordToBytes(const MgInfoRecord& record);
 // crafted value cannot make a reader run past it.
 MgInfoRecord RecordFromBytes(const std::array<uint8_t, kRecordBytes>& bytes);
 
-// Called once by CMgFrame::InitialPlacement, before the frame is placed. Fills the record from
-// the profile value (section kProfileSection, entry code), or, when that is missing or not a
-// valid seal of 364 bytes, with defaults: the token from the token file (or a new one, written
-// there), no clicks or play time, the window centred on the work area, kDefaultPlayerName and
-// an empty table. A loaded record's token is written to the token file. Never fails.
-void LoadRecord(MgInfoRecord* record, const char* code);
-
-// Seals the record and replaces the profile value. The write is atomic; false when the value
-// was not stored (no store, no code, a failed write). Called when the frame is destroyed and
-// right after a placed ride has been named.
-bool SaveRecord(const MgInfoRecord& record, const char* code);
-
-// The token file side. RestoreToken puts the token from the token file into the record and
-// returns true; when the file holds no valid token (missing, "_default", not 16 hexadecimal
-// characters) it makes a new one (clock ms, calendar seconds), writes it and returns false.
-bool RestoreToken(const char* code, MgInfoRecord* record);
-// Writes the record's token as 16 hexadecimal characters. False when it was not stored.
-bool WriteToken(const char* code, const MgInfoRecord& record);
-// A new token: the clock's milliseconds and the calendar time in seconds.
-InstallToken MakeInstallToken();
+// The token as it lies at the start of the record, in the token file and in the score message.
+std::array<uint8_t, kTokenBytes> TokenToBytes(const InstallToken& token);
+InstallToken TokenFromBytes(const uint8_t* bytes); // kTokenBytes bytes
 
 // [SECTION] ranking ------------------------------------------------------------------------
 
@@ -109,12 +86,3 @@ int PlaceResult(MgInfoRecord* record, const char* timeText, uint32_t ms);
 // without splitting a character. Out-of-range ranks change nothing. Called when the name-entry
 // dialog is destroyed, however it was closed.
 void AssignName(MgInfoRecord* record, int rank, const std::string& name);
-
-// [SECTION] score message ------------------------------------------------------------------
-
-inline constexpr size_t kScoreTextLimitBytes = 255; // a length byte each
-
-// The sealed score message [len1][text1][len2][text2][value LE 32][token 8], 2 * (len1 + len2
-// + 14) + 4 characters. Texts longer than 255 bytes are cut without splitting a character.
-std::string PackScoreMessage(const std::string& text1, const std::string& text2, uint32_t value,
-                             const InstallToken& token);

@@ -1,5 +1,5 @@
 // The top-ten table: placing a finished ride and naming the placed entry.
-#include "records/mg_info_record.h"
+#include "records/core/mg_info_record.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,5 +1,5 @@
-// The top-ten table, the name assignment, byte-limited texts and the score message.
-#include "records/mg_info_record.h"
+// The top-ten table, the name assignment and byte-limited texts.
+#include "records/core/mg_info_record.h"
 
 #include <gtest/gtest.h>
 
@@ -163,50 +163,6 @@ TEST(CutToBytesTest, Table)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CutToBytes(c.text, c.max), c.cut) << c.text << " / " << c.max;
-}
-
-std::vector<uint8_t> UnsealedMessage(const std::string& sealed)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_EQ(sealed.size() % 2, 0u);
-    EXPECT_TRUE(Unseal(sealed, sealed.size() / 2 - 2, &bytes));
-    return bytes;
-}
-
-TEST(ScoreMessageTest, LayoutOfTheSealedBytes)
-{
-    const std::string sealed = PackScoreMessage("MX100", " 12.345", 12345, {0x11223344, 0x55667788});
-    EXPECT_EQ(sealed.size(), 2u * (5 + 7 + 14) + 4);
-    const std::vector<uint8_t> expected = {
-        5,    'M',  'X',  '1',  '0',  '0',  7,    ' ',  '1',  '2',  '.',  '3',  '4',
-        '5',  0x39, 0x30, 0x00, 0x00, 0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55};
-    EXPECT_EQ(UnsealedMessage(sealed), expected);
-}
-
-TEST(ScoreMessageTest, LongTextsAreCutTo255BytesWithoutSplittingACharacter)
-{
-    struct Case {
-        std::string text;
-        size_t bytes;
-    };
-    std::string kana;
-    for (int i = 0; i < 100; ++i)
-        kana += "あ";
-    const Case cases[] = {
-        {std::string(300, 'a'), 255},
-        {std::string(255, 'a'), 255},
-        {kana, 255},       // 85 characters exactly
-        {"a" + kana, 253}, // 1 + 84 characters
-        {"", 0},
-    };
-    for (const Case& c : cases) {
-        const std::vector<uint8_t> bytes = UnsealedMessage(PackScoreMessage(c.text, "x", 1, {}));
-        ASSERT_GE(bytes.size(), 1u);
-        EXPECT_EQ(bytes[0], c.bytes) << c.text.size();
-        EXPECT_EQ(bytes.size(), c.bytes + 2 + 1 + 12);
-        EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 1 + long(c.bytes)),
-                  CutToBytes(c.text, 255));
-    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Sealing: hexadecimal text, checksums, the seal's own vectors and its inverse.
-#include "records/seal.h"
+#include "records/core/seal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/seal.h"
+#include "records/core/seal.h"
 
 namespace {
 

@@ -277,22 +277,21 @@ void CMgFrame::OnRideResult()
 {
     if (m_bDestroyed)
         return;
-    bool placed = false;
+    // The dialog is built only for a result that placed: building it takes a frame or more.
+    const int rank = PlaceResult(&m_record, m_strResult.c_str(), m_dwResultMs);
+    if (rank < 0)
+        return;
     {
-        // The name entry places the result and asks for the name.
-        CMgNameDlg dlg(this, m_record, m_info, m_strResult.c_str(), m_dwResultMs);
-        if (dlg.m_nRank >= 0) {
-            placed = true;
-            SuspendForModal();
-            // Any mouse grab of the picture ends before the dialog takes the input.
-            if (QWidget* grabber = QWidget::mouseGrabber())
-                grabber->releaseMouse();
-            dlg.RunAndShowRecords();
-            ResumeAfterModal();
-        }
+        CMgNameDlg dlg(this, m_record, m_info, rank);
+        SuspendForModal();
+        // Any mouse grab of the picture ends before the dialog takes the input.
+        if (QWidget* grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+        dlg.RunAndShowRecords();
+        ResumeAfterModal();
     }
     // The dialog is gone and the entry named: keep the new row even if the program dies.
-    if (placed && m_bRecordLoaded)
+    if (m_bRecordLoaded)
         SaveRecordNow();
 }
 

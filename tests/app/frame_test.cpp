@@ -12,9 +12,13 @@
 #include "support/started_frame.h"
 
 #include <QApplication>
+#include <QChildEvent>
+#include <QDialog>
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -151,6 +155,37 @@ TEST_F(FrameTest, ReportedResultArrivesAsAPostedMessage)
     frame->ReportResult("  1.234", 1234);
     EXPECT_EQ(frame->m_strResult, "  1.234");
     EXPECT_EQ(frame->m_dwResultMs, 1234u);
+}
+
+// Watches the frame for dialogs made as its children.
+class ChildDialogWatcher : public QObject {
+public:
+    int dialogs = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded
+            && qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child()))
+            ++dialogs;
+        return false;
+    }
+};
+
+TEST_F(FrameTest, ResultThatDoesNotPlaceBuildsNoNameDialog)
+{
+    for (RankEntry& entry : frame->m_record.ranking) {
+        std::strcpy(entry.timeText, " 50.000");
+        std::strcpy(entry.name, "Ann");
+        entry.timeMs = 50000;
+    }
+    const MgInfoRecord before = frame->m_record;
+    ChildDialogWatcher watcher;
+    frame->installEventFilter(&watcher);
+    frame->ReportResult("  1.234", 1234);
+    QCoreApplication::sendPostedEvents(frame);
+    frame->removeEventFilter(&watcher);
+    EXPECT_EQ(watcher.dialogs, 0);
+    EXPECT_EQ(std::memcmp(&before, &frame->m_record, sizeof before), 0);
+    EXPECT_EQ(frame->GetRunState(), kRunStopped);
 }
 
 } // namespace

@@ -28,7 +28,8 @@ protected:
 
     std::unique_ptr<CMgNameDlg> Open(const char* time = " 30.500", uint32_t ms = 30500)
     {
-        auto dlg = std::make_unique<CMgNameDlg>(nullptr, record, info, time, ms);
+        auto dlg = std::make_unique<CMgNameDlg>(nullptr, record, info,
+                                                PlaceResult(&record, time, ms));
         dlg->show();
         return dlg;
     }
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NameDialog, AResultThatDoesNotPlaceShowsNothing)
 {
     record = test::MakeRecord(std::vector<test::Row>(10, {" 50.000", "Ann", 50000}));
-    CMgNameDlg dlg(nullptr, record, info, "  9.999", 9999);
+    CMgNameDlg dlg(nullptr, record, info, PlaceResult(&record, "  9.999", 9999));
     EXPECT_EQ(dlg.m_nRank, -1);
     dlg.RunAndShowRecords();
     EXPECT_FALSE(dlg.isVisible());
@@ -209,7 +210,7 @@ TEST_F(NameDialog, AResultThatDoesNotPlaceShowsNothing)
 
 TEST_F(NameDialog, CancelButtonLeadsToTheRecordsWithTheNewRowHighlighted)
 {
-    CMgNameDlg dlg(nullptr, record, info, " 30.500", 30500);
+    CMgNameDlg dlg(nullptr, record, info, PlaceResult(&record, " 30.500", 30500));
     int highlighted = -2;
     std::string nameSeen;
     std::optional<test::OnModal> onRecords;
@@ -235,7 +236,7 @@ TEST_F(NameDialog, CancelButtonLeadsToTheRecordsWithTheNewRowHighlighted)
 
 TEST_F(NameDialog, ConfirmReturnsWithoutTheRecords)
 {
-    CMgNameDlg dlg(nullptr, record, info, " 30.500", 30500);
+    CMgNameDlg dlg(nullptr, record, info, PlaceResult(&record, " 30.500", 30500));
     std::optional<test::OnModal> onRecords;
     test::OnModal onName([&](QWidget* nameDlg) {
         onRecords.emplace([](QWidget* other) { other->close(); }, nameDlg);

@@ -29,11 +29,10 @@ private:
 
 } // namespace
 
-CMgNameDlg::CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& info,
-                       const char* timeText, uint32_t ms)
+CMgNameDlg::CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& info, int rank)
     : CMgTemplateDialog(parent, QStringLiteral("記錄單"), 183, 73), m_record(record), m_info(info)
 {
-    m_nRank = PlaceResult(&m_record, timeText, ms);
+    m_nRank = rank >= 0 && rank < kRankCount ? rank : -1;
 
     auto* icon = new QLabel(this);
     mgSetControlId(icon, kIdStatic);

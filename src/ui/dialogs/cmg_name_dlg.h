@@ -1,15 +1,14 @@
 // cmg_name_dlg.h -- the name entry after a ride that places in the top ten.
-// Constructing it places the result in the record's table; ending it (by any button, Enter,
-// ESC or the close box) writes the entered name into the placed entry and the last-name
-// field. Its buttons keep the template's swapped ids: the default "確定" is id 2 and ends
+// The caller places the result first (PlaceResult) and builds the dialog only for a result
+// that placed, since building it sets up fonts and costs a frame or more; ending it (by any
+// button, Enter, ESC or the close box) writes the entered name into the placed entry and the
+// last-name field. Its buttons keep the template's swapped ids: the default "確定" is id 2 and ends
 // with IDCANCEL, "取消" is id 1 and ends with IDOK, which leads on to the records dialog.
 #pragma once
 
 #include "framework/mg_game.h"
 #include "records/core/mg_info_record.h"
 #include "ui/dialogs/dialog_template.h"
-
-#include <cstdint>
 
 class QLabel;
 class QLineEdit;
@@ -20,9 +19,8 @@ public:
     static constexpr int kIdNameEdit = 1018;
     static constexpr int kIdMessage = 1019;
 
-    // Places the result (timeText "%7.3f" seconds, ms) in record's table at once.
-    CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& info,
-               const char* timeText, uint32_t ms);
+    // For the entry `rank` (0..9) that PlaceResult gave the ride; -1 shows nothing.
+    CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& info, int rank);
     ~CMgNameDlg() override;
 
     // Runs the dialog modally; when it ends with IDOK shows the records dialog with the

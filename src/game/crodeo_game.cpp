@@ -1,6 +1,6 @@
 #include "game/crodeo_game.h"
 
-#include "framework/frame_step.h"
+#include "frame_step/frame_step.h"
 #include "framework/mg_task.h"
 #include "game/setup.h"
 

@@ -2,7 +2,7 @@
 // with the rope, and the full rear. Each frame the game draws is compared with a picture
 // composed here, independently, from the designed rectangles and placement rules and the
 // sheets' own pixels (index 0 transparent, opaque black shown as 1, 1, 1). A mismatch writes both pictures as PNGs.
-#include "framework/frame_step.h"
+#include "frame_step/frame_step.h"
 #include "framework/mg_context.h"
 #include "game/dust_task.h"
 #include "game/ride_harness.h"

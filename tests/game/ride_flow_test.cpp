@@ -2,7 +2,7 @@
 // 101st Ready tick, GO! hidden in the 38th Ride tick, the rider thrown by the fifth buck
 // without presses, the fall and the landing, and the result handed to the host exactly
 // once, 242 ticks after the landing began -- or never, when the host stops the run.
-#include "framework/frame_step.h"
+#include "frame_step/frame_step.h"
 #include "framework/mg_context.h"
 #include "game/ride_harness.h"
 #include "game/rodeo_state.h"

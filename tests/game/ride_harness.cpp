@@ -1,6 +1,6 @@
 #include "game/ride_harness.h"
 
-#include "framework/frame_step.h"
+#include "frame_step/frame_step.h"
 #include "framework/mg_context.h"
 #include "game/rodeo_state.h"
 #include "game/setup.h"

@@ -1,4 +1,4 @@
-#include "framework/frame_step.h"
+#include "frame_step/frame_step.h"
 
 #include "framework/mg_context.h"
 #include "framework/mg_host.h"

@@ -1,7 +1,7 @@
 // The frame step turns the millisecond clock into 16 ms ticks: late steps catch up with
 // silent ticks, only the last tick is drawn, presses live for exactly one tick, the system
 // pointer hides over the picture while the clock runs, and a lost display is rebuilt.
-#include "framework/frame_step.h"
+#include "frame_step/frame_step.h"
 #include "framework/mg_context.h"
 #include "framework/mg_task.h"
 #include "platform/clock.h"

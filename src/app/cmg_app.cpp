@@ -47,14 +47,14 @@ int CMgApp::InitInstance()
     m_pMainWnd = frame;
     // The profile of the saved record lives under the maker's key and the game's title.
     QCoreApplication::setOrganizationName(QStringLiteral("TAPPERHOUSE"));
-    QCoreApplication::setApplicationName(QString::fromStdString(frame->m_info.title));
-    platform::installSystemProfileStore("TAPPERHOUSE", frame->m_info.title);
+    QCoreApplication::setApplicationName(QString::fromStdString(frame->Info().title));
+    platform::installSystemProfileStore("TAPPERHOUSE", frame->Info().title);
 
     if (!frame->IsWindowCreated())
         return 0;
     m_cursor = std::make_unique<platform::QtCursorControl>(frame->View());
     platform::setCursorControl(m_cursor.get());
-    if (!m_guard.Acquire(frame->m_info.code.c_str(), frame, 1))
+    if (!m_guard.Acquire(frame->Info().code.c_str(), frame, 1))
         return 0;
     return frame->InitialPlacement();
 }
@@ -110,8 +110,8 @@ void CMgApp::FrameCheck()
         return;
     // The interval is measured from this check, so a late loop does not catch up.
     m_last = platform::nowMs();
-    if (frame->m_bStarted && frame->m_bActive) {
-        if (!frame->m_pGame->Step(1))
+    if (frame->IsStepping()) {
+        if (!frame->Game()->Step(1))
             frame->DestroyMainWindow();
     }
 }
@@ -119,7 +119,7 @@ void CMgApp::FrameCheck()
 void CMgApp::UpdateWakeTimer()
 {
     CMgFrame* frame = m_pMainWnd;
-    const bool stepping = frame && !frame->IsDestroyed() && frame->m_bStarted && frame->m_bActive;
+    const bool stepping = frame && frame->IsStepping();
     m_waker.setArmed(stepping);
 }
 

@@ -304,13 +304,11 @@ void CMgFrame::UpdateButtons()
         m_wndToolBar.m_btnNew.setEnabled(false);
         pause.setEnabled(true);
         m_wndToolBar.m_btnStop.setEnabled(true);
-        pause.m_nCheck = m_nRunState == kRunPaused ? 1 : 0;
-        if (pause.m_nCheck == 1 && pause.m_nKind == 2)
-            pause.UncheckGroup();
+        SetPauseCheck(m_nRunState == kRunPaused ? 1 : 0);
         pause.update();
     } else {
         m_wndToolBar.m_btnNew.setEnabled(true);
-        pause.m_nCheck = 0;
+        SetPauseCheck(0);
         pause.update();
         pause.setEnabled(false);
         m_wndToolBar.m_btnStop.setEnabled(false);
@@ -330,9 +328,7 @@ void CMgFrame::UpdateCommandUi()
     const bool enabled = m_nRunState != kRunStopped;
     // Repainted only on a change: a repaint here would otherwise start the next idle pass.
     if (pause.m_nCheck != check || pause.isEnabled() != enabled) {
-        pause.m_nCheck = check;
-        if (check == 1 && pause.m_nKind == 2)
-            pause.UncheckGroup();
+        SetPauseCheck(check);
         pause.setEnabled(enabled);
         pause.update();
     }
@@ -343,11 +339,17 @@ void CMgFrame::TogglePauseButton()
     CFlexButton& pause = m_wndToolBar.m_btnPause;
     if (!pause.isEnabled())
         return; // stopped: F6 does nothing
-    pause.m_nCheck = (pause.m_nKind != 0 && pause.m_nCheck != 0) ? 0 : 1;
-    if (pause.m_nCheck == 1 && pause.m_nKind == 2)
-        pause.UncheckGroup();
+    SetPauseCheck((pause.m_nKind != CFlexButton::kKindPush && pause.m_nCheck != 0) ? 0 : 1);
     pause.update();
     SetRunState(kRequestTogglePause);
+}
+
+void CMgFrame::SetPauseCheck(int check)
+{
+    CFlexButton& pause = m_wndToolBar.m_btnPause;
+    pause.m_nCheck = check;
+    if (check == 1 && pause.m_nKind == CFlexButton::kKindRadio)
+        pause.UncheckGroup();
 }
 
 // [SECTION] modal actions and activation

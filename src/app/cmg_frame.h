@@ -58,7 +58,17 @@ public:
 
     bool IsWindowCreated() const { return m_wndView != nullptr; }
     bool IsDestroyed() const { return m_bDestroyed; }
+    // The start message has initialised the game (and the frame is not destroyed yet).
+    bool IsStarted() const { return m_bStarted && !m_bDestroyed; }
+    // The run loop steps the game: started and the program is the active application.
+    bool IsStepping() const { return IsStarted() && m_bActive; }
     CMgView* View() const { return m_wndView; }
+    CMgGame* Game() const { return m_pGame.get(); }
+    CMgToolBar& ToolBar() { return m_wndToolBar; }
+    const MgGameInfo& Info() const { return m_info; }
+    const MgInfoRecord& Record() const { return m_record; }
+    // A press on the picture that counts for the statistics.
+    void CountClick() { ++m_record.totalClicks; }
 
     // CMgHost
     platform::PictureWindow* GetPictureWindow() override;
@@ -74,7 +84,23 @@ public:
     void HideMainWindow() override { hide(); }
     void DestroyMainWindow() override;
 
-    // Fields, as the dialogs and the run loop read them.
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    // Tests put a frame into states that a real start would need a display or the window
+    // system's activation for.
+    friend struct CMgFrameTestAccess;
+
+    void OnStartGame();
+    void OnRideResult();
+    void LoadAccelTable();
+    void SaveRecordNow();
+    // Checks or unchecks the pause button; a radio-kind button unchecks the rest of its group.
+    void SetPauseCheck(int check);
+
     int m_bActive = 0;            // the program is the active application
     int m_bResumeOnActivate = 0;  // resume the run when the program is activated again
     int m_bStarted = 0;           // the start message has initialised the game
@@ -92,17 +118,6 @@ public:
     uint32_t m_dwResultMs = 0;
     uint32_t m_dwRunStart = 0;    // ms when the run started, moved on by every pause
     uint32_t m_dwPauseStart = 0;
-
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
-    void OnStartGame();
-    void OnRideResult();
-    void LoadAccelTable();
-    void SaveRecordNow();
 
     std::vector<QShortcut*> m_accelerators;
     bool m_bDestroyed = false;

@@ -76,7 +76,7 @@ void CMgView::destroy()
 void CMgView::WindowProc(platform::WindowMessage message, int x, int y)
 {
     using platform::WindowMessage;
-    if (!m_frame->m_bStarted || m_frame->IsDestroyed())
+    if (!m_frame->IsStarted())
         return;
     const bool press = message == WindowMessage::LeftButtonDown ||
                        message == WindowMessage::RightButtonDown ||
@@ -89,25 +89,25 @@ void CMgView::WindowProc(platform::WindowMessage message, int x, int y)
         if (state == kRunStopped)
             m_frame->SetRunState(kRequestStart);
         if (state == kRunStopped || state == kRunRunning)
-            ++m_frame->m_record.totalClicks;
+            m_frame->CountClick();
     }
     platform::MessageRecord record;
     record.window = this;
     record.message = message;
     record.x = static_cast<int16_t>(x);
     record.y = static_cast<int16_t>(y);
-    m_frame->m_pGame->OnMessage(&record);
+    m_frame->Game()->OnMessage(&record);
 }
 
 void CMgView::paintEvent(QPaintEvent*)
 {
     m_inPaint = true;
-    const bool started = m_frame->m_bStarted && !m_frame->IsDestroyed();
+    const bool started = m_frame->IsStarted();
     if (started && !m_presenting) {
         // The window system asks for the picture again: the game presents its last picture
         // and, stepped without advancing, drops the tick backlog.
         WindowProc(platform::WindowMessage::Paint);
-        m_frame->m_pGame->Step(0);
+        m_frame->Game()->Step(0);
     }
     QPainter painter(this);
     if (started) {

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/display_device.h"
 #include "platform/qt/posted_events.h"
+#include "support/frame_access.h"
 #include "support/recorders.h"
 
 #include "support/started_frame.h"
@@ -65,19 +66,19 @@ TEST_F(FrameTest, PlayTimeLeavesPausesOut)
     EXPECT_EQ(g_mg.stopped, 0);
     clock.advance(3000);
     frame->SetRunState(kRequestStop);
-    EXPECT_EQ(frame->m_record.totalPlayMs, 13000u);
+    EXPECT_EQ(frame->Record().totalPlayMs, 13000u);
 }
 
 TEST_F(FrameTest, StopWhilePausedLeavesThePauseInProgressOut)
 {
-    frame->m_record.totalPlayMs = 500;
+    CMgFrameTestAccess::Record(*frame).totalPlayMs = 500;
     frame->SetRunState(kRequestStart);
     clock.advance(2000);
     frame->SetRunState(kRequestTogglePause);
     clock.advance(60000);
     frame->OnCommand(kCmdStop);
     EXPECT_EQ(frame->GetRunState(), kRunStopped);
-    EXPECT_EQ(frame->m_record.totalPlayMs, 2500u);
+    EXPECT_EQ(frame->Record().totalPlayMs, 2500u);
     EXPECT_EQ(g_mg.stopped, 0); // the clock was unfrozen first
 }
 
@@ -85,22 +86,22 @@ TEST_F(FrameTest, PressesStartAndCountByRunState)
 {
     press(WindowMessage::LeftButtonDown); // stopped: starts a run, counts
     EXPECT_EQ(frame->GetRunState(), kRunRunning);
-    EXPECT_EQ(frame->m_record.totalClicks, 1u);
+    EXPECT_EQ(frame->Record().totalClicks, 1u);
     press(WindowMessage::RightButtonDoubleClick); // running: counts
     press(WindowMessage::LeftButtonUp);           // releases never count
-    EXPECT_EQ(frame->m_record.totalClicks, 2u);
+    EXPECT_EQ(frame->Record().totalClicks, 2u);
     frame->SetRunState(kRequestTogglePause);
     press(WindowMessage::RightButtonDown); // paused: neither counts nor resumes
     EXPECT_EQ(frame->GetRunState(), kRunPaused);
-    EXPECT_EQ(frame->m_record.totalClicks, 2u);
+    EXPECT_EQ(frame->Record().totalClicks, 2u);
 }
 
 TEST_F(FrameTest, PressesBeforeTheStartMessageDoNothing)
 {
-    frame->m_bStarted = 0;
+    CMgFrameTestAccess::Started(*frame) = 0;
     press(WindowMessage::LeftButtonDown);
     EXPECT_EQ(frame->GetRunState(), kRunStopped);
-    EXPECT_EQ(frame->m_record.totalClicks, 0u);
+    EXPECT_EQ(frame->Record().totalClicks, 0u);
 }
 
 TEST_F(FrameTest, ModalActionFreezesTheTitleAndPausesARun)
@@ -128,7 +129,7 @@ TEST_F(FrameTest, DeactivationPausesARunAndActivationResumesIt)
     frame->SetRunState(kRequestStart);
     frame->OnActivateApp(false);
     EXPECT_EQ(frame->GetRunState(), kRunPaused);
-    EXPECT_EQ(frame->m_bActive, 0);
+    EXPECT_EQ(CMgFrameTestAccess::Active(*frame), 0);
     frame->OnActivateApp(true);
     EXPECT_EQ(frame->GetRunState(), kRunRunning);
 
@@ -142,10 +143,10 @@ TEST_F(FrameTest, ModalActionWhileInactiveResumesOnActivation)
 {
     frame->SetRunState(kRequestStart);
     frame->SuspendForModal();
-    frame->m_bActive = 0; // the program lost the foreground during the dialog
+    CMgFrameTestAccess::Active(*frame) = 0; // the program lost the foreground during the dialog
     frame->ResumeAfterModal();
     EXPECT_EQ(frame->GetRunState(), kRunPaused);
-    EXPECT_EQ(frame->m_bResumeOnActivate, 1);
+    EXPECT_EQ(CMgFrameTestAccess::ResumeOnActivate(*frame), 1);
     frame->OnActivateApp(true);
     EXPECT_EQ(frame->GetRunState(), kRunRunning);
 }
@@ -153,8 +154,8 @@ TEST_F(FrameTest, ModalActionWhileInactiveResumesOnActivation)
 TEST_F(FrameTest, ReportedResultArrivesAsAPostedMessage)
 {
     frame->ReportResult("  1.234", 1234);
-    EXPECT_EQ(frame->m_strResult, "  1.234");
-    EXPECT_EQ(frame->m_dwResultMs, 1234u);
+    EXPECT_EQ(CMgFrameTestAccess::ResultText(*frame), "  1.234");
+    EXPECT_EQ(CMgFrameTestAccess::ResultMs(*frame), 1234u);
 }
 
 // Watches the frame for dialogs made as its children.
@@ -172,19 +173,19 @@ public:
 
 TEST_F(FrameTest, ResultThatDoesNotPlaceBuildsNoNameDialog)
 {
-    for (RankEntry& entry : frame->m_record.ranking) {
+    for (RankEntry& entry : CMgFrameTestAccess::Record(*frame).ranking) {
         std::strcpy(entry.timeText, " 50.000");
         std::strcpy(entry.name, "Ann");
         entry.timeMs = 50000;
     }
-    const MgInfoRecord before = frame->m_record;
+    const MgInfoRecord before = frame->Record();
     ChildDialogWatcher watcher;
     frame->installEventFilter(&watcher);
     frame->ReportResult("  1.234", 1234);
     QCoreApplication::sendPostedEvents(frame);
     frame->removeEventFilter(&watcher);
     EXPECT_EQ(watcher.dialogs, 0);
-    EXPECT_EQ(std::memcmp(&before, &frame->m_record, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &frame->Record(), sizeof before), 0);
     EXPECT_EQ(frame->GetRunState(), kRunStopped);
 }
 
@@ -203,7 +204,7 @@ TEST(FrameStartTest, DisplayFailureAtStartIsReportedOnceAndEndsTheProgram)
     test::MessageBoxRecorder boxes;
     platform::setDisplayDeviceFactory([] { return std::make_unique<RefusingDevice>(); });
     QPointer<CMgFrame> frame = new CMgFrame;
-    frame->m_info.usesArchive = 0;
+    CMgFrameTestAccess::Info(*frame).usesArchive = 0;
     platform::postPlainEvent(frame, platform::kEventStartGame);
     QCoreApplication::sendPostedEvents(frame);
     platform::setDisplayDeviceFactory({});
@@ -213,7 +214,7 @@ TEST(FrameStartTest, DisplayFailureAtStartIsReportedOnceAndEndsTheProgram)
     EXPECT_EQ(boxes.boxes[0].caption, "Error");
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->IsDestroyed());
-    EXPECT_EQ(frame->m_bStarted, 0);
+    EXPECT_EQ(CMgFrameTestAccess::Started(*frame), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frame);
 }

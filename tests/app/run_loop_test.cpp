@@ -5,7 +5,7 @@
 #include "app/cmg_frame.h"
 #include "app/cmg_view.h"
 #include "platform/clock.h"
-
+#include "support/frame_access.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -83,16 +83,16 @@ TEST_F(RunLoopTest, NoStepBeforeTheStartOrWhileInactive)
 {
     runFor(60);
     EXPECT_TRUE(game->steps.empty());
-    frame->m_bStarted = 1;
-    frame->m_bActive = 0;
+    CMgFrameTestAccess::Started(*frame) = 1;
+    CMgFrameTestAccess::Active(*frame) = 0;
     runFor(60);
     EXPECT_TRUE(game->steps.empty());
 }
 
 TEST_F(RunLoopTest, StepsOnceForEveryMillisecondReading)
 {
-    frame->m_bStarted = 1;
-    frame->m_bActive = 1;
+    CMgFrameTestAccess::Started(*frame) = 1;
+    CMgFrameTestAccess::Active(*frame) = 1;
     runFor(200);
     ASSERT_GT(game->steps.size(), 100u); // about one a millisecond
     for (size_t i = 1; i < game->steps.size(); ++i)
@@ -101,8 +101,8 @@ TEST_F(RunLoopTest, StepsOnceForEveryMillisecondReading)
 
 TEST_F(RunLoopTest, StepIntervalSpacesTheSteps)
 {
-    frame->m_bStarted = 1;
-    frame->m_bActive = 1;
+    CMgFrameTestAccess::Started(*frame) = 1;
+    CMgFrameTestAccess::Active(*frame) = 1;
     frame->SetStepInterval(10);
     runFor(200);
     ASSERT_GT(game->steps.size(), 5u);

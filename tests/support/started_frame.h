@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/cmg_frame.h"
+#include "support/frame_access.h"
 #include "framework/mg_context.h"
 #include "framework/mg_task.h"
 
@@ -18,13 +19,13 @@ protected:
         g_mg = MgContext{};
         frame = new CMgFrame;
         mgSetGameSetUp(nullptr);
-        ASSERT_EQ(frame->m_pGame->Init(), 0);
-        frame->m_bStarted = 1;
-        frame->m_bActive = 1;
+        ASSERT_EQ(frame->Game()->Init(), 0);
+        CMgFrameTestAccess::Started(*frame) = 1;
+        CMgFrameTestAccess::Active(*frame) = 1;
     }
     void TearDown() override
     {
-        frame->m_pGame->Shutdown();
+        frame->Game()->Shutdown();
         delete frame;
     }
 

@@ -6,6 +6,7 @@
 #include "framework/mg_task.h"
 #include "platform/clock.h"
 #include "platform/qt/posted_events.h"
+#include "support/frame_access.h"
 #include "support/started_frame.h"
 #include "ui_test_support.h"
 
@@ -40,7 +41,7 @@ class ToolbarFrameTest : public test::StartedFrameTest {
 protected:
     Look look() const
     {
-        const CMgToolBar& bar = frame->m_wndToolBar;
+        const CMgToolBar& bar = frame->ToolBar();
         return {bar.m_btnNew.isEnabled(), bar.m_btnPause.isEnabled(), bar.m_btnPause.m_nCheck,
                 bar.m_btnStop.isEnabled()};
     }
@@ -51,8 +52,8 @@ protected:
 TEST_F(ToolbarFrameTest, RunButtonsFollowTheRunState)
 {
     EXPECT_EQ(look(), kStopped); // as created
-    EXPECT_EQ(frame->m_wndToolBar.height(), CMgFrame::kToolBarHeight);
-    EXPECT_EQ(frame->m_wndToolBar.width(), frame->width());
+    EXPECT_EQ(frame->ToolBar().height(), CMgFrame::kToolBarHeight);
+    EXPECT_EQ(frame->ToolBar().width(), frame->width());
     const struct {
         int request;
         Look look;
@@ -71,9 +72,9 @@ TEST_F(ToolbarFrameTest, RunButtonsFollowTheRunState)
 
 TEST_F(ToolbarFrameTest, IdlePassRestoresTheRulesOfTheRunButtons)
 {
-    CMgToolBar& bar = frame->m_wndToolBar;
+    CMgToolBar& bar = frame->ToolBar();
     for (int state : {kRunStopped, kRunRunning, kRunPaused}) {
-        frame->m_nRunState = state;
+        CMgFrameTestAccess::RunState(*frame) = state;
         // Something left the buttons in the wrong look.
         bar.m_btnNew.setEnabled(state != kRunStopped);
         bar.m_btnStop.setEnabled(state == kRunStopped);
@@ -83,7 +84,7 @@ TEST_F(ToolbarFrameTest, IdlePassRestoresTheRulesOfTheRunButtons)
         const Look want = state == kRunStopped ? kStopped : state == kRunRunning ? kRunning : kPaused;
         EXPECT_EQ(look(), want) << "state " << state;
     }
-    frame->m_nRunState = kRunStopped;
+    CMgFrameTestAccess::RunState(*frame) = kRunStopped;
 }
 
 TEST_F(ToolbarFrameTest, F6TogglesThePauseButtonOnlyWhileItIsEnabled)
@@ -104,7 +105,7 @@ TEST_F(ToolbarFrameTest, F6TogglesThePauseButtonOnlyWhileItIsEnabled)
 TEST_F(ToolbarFrameTest, ToolbarClicksAreTheFramesCommands)
 {
     showActive(frame);
-    CMgToolBar& bar = frame->m_wndToolBar;
+    CMgToolBar& bar = frame->ToolBar();
     for (QWidget* w : std::initializer_list<QWidget*>{&bar.m_btnNew, &bar.m_btnPause, &bar.m_btnStop})
         w->show();
     auto click = [&](CFlexButton* b) {

@@ -46,14 +46,14 @@ void CFlexButton::PreSubclassWindow(unsigned style)
     switch (style & 0xFFu) {
     case kBsCheckBox:
     case kBsAutoCheckBox:
-        m_nKind = 1;
+        m_nKind = kKindCheck;
         break;
     case kBsRadioButton:
     case kBsAutoRadioButton:
-        m_nKind = 2;
+        m_nKind = kKindRadio;
         break;
     default:
-        m_nKind = 0;
+        m_nKind = kKindPush;
         break;
     }
 }
@@ -246,7 +246,7 @@ void CFlexButton::DrawContent(QPainter* pDC, int state, const QRect& rect)
     } else {
         picture = {(W - iw) / 2, (H - ih) / 2};
     }
-    if (state == kStatePressed || (m_nKind != 0 && m_nCheck == 1)) {
+    if (state == kStatePressed || (m_nKind != kKindPush && m_nCheck == 1)) {
         picture += QPoint(1, 1);
         text += QPoint(1, 1);
     }
@@ -307,7 +307,7 @@ void CFlexButton::DrawBorder(QPainter* pDC, int state, const QRect& rect)
     const QColor shadow = mgSysColor(SysColor::ButtonShadow);
     const QColor face = mgSysColor(SysColor::ButtonFace);
     const QColor black(0, 0, 0);
-    const bool checked = m_nKind != 0 && m_nCheck == 1;
+    const bool checked = m_nKind != kKindPush && m_nCheck == 1;
     const QRect inner = rect.adjusted(1, 1, -1, -1);
 
     if (m_nBorder == 2) {
@@ -454,9 +454,9 @@ void CFlexButton::mouseReleaseEvent(QMouseEvent* event)
         return;
     if (HitTest(event->position().toPoint())) {
         m_bPressed = 0;
-        if (m_nKind == 1) {
+        if (m_nKind == kKindCheck) {
             m_nCheck = m_nCheck ? 0 : 1;
-        } else if (m_nKind == 2) {
+        } else if (m_nKind == kKindRadio) {
             m_nCheck = 1;
             UncheckGroup();
         }
@@ -555,7 +555,7 @@ void CFlexButton::UncheckGroup()
         if (i == self)
             break;
         auto* other = qobject_cast<CFlexButton*>(controls[i]);
-        if (other && other->m_nKind != 0 && other->m_nCheck == 1) {
+        if (other && other->m_nKind != kKindPush && other->m_nCheck == 1) {
             other->m_nCheck = 0;
             other->update();
         }

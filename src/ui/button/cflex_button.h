@@ -38,6 +38,12 @@ public:
         kStateChecked = 4,
         kStateDisabled = 5,
     };
+    // What a click does to m_nCheck.
+    enum ButtonKind : int {
+        kKindPush = 0,  // nothing
+        kKindCheck = 1, // toggles it
+        kKindRadio = 2, // sets it and unchecks the rest of its group
+    };
     static constexpr int kStateCount = 6;
     static constexpr uint32_t kMagentaKey = 0xFF00FF;
 
@@ -72,7 +78,7 @@ public:
     bool HasCapture() const { return s_pCapture == this; }
 
     // Fields, with their defaults.
-    int m_nKind = 0;          // 0 push, 1 check, 2 radio
+    int m_nKind = kKindPush;  // a ButtonKind
     int m_nCheck = 0;         // 1 checked
     int m_bPressed = 0;       // left button went down on the button, not released yet
     int m_bInside = 0;        // pointer inside at the last mouse move under capture

@@ -281,18 +281,18 @@ void CMgFrame::OnRideResult()
     const int rank = PlaceResult(&m_record, m_strResult.c_str(), m_dwResultMs);
     if (rank < 0)
         return;
-    {
-        CMgNameDlg dlg(this, m_record, m_info, rank);
-        SuspendForModal();
-        // Any mouse grab of the picture ends before the dialog takes the input.
-        if (QWidget* grabber = QWidget::mouseGrabber())
-            grabber->releaseMouse();
-        dlg.RunAndShowRecords();
-        ResumeAfterModal();
-    }
-    // The dialog is gone and the entry named: keep the new row even if the program dies.
-    if (m_bRecordLoaded)
-        SaveRecordNow();
+    CMgNameDlg dlg(this, m_record, m_info, rank);
+    SuspendForModal();
+    // Any mouse grab of the picture ends before the dialog takes the input.
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    // The entry is named: keep the new row before the records dialog opens, so that it
+    // outlives the program dying there.
+    dlg.RunAndShowRecords([this] {
+        if (m_bRecordLoaded)
+            SaveRecordNow();
+    });
+    ResumeAfterModal();
 }
 
 // [SECTION] run buttons

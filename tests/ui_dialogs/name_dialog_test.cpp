@@ -203,8 +203,10 @@ TEST_F(NameDialog, AResultThatDoesNotPlaceShowsNothing)
     record = test::MakeRecord(std::vector<test::Row>(10, {" 50.000", "Ann", 50000}));
     CMgNameDlg dlg(nullptr, record, info, PlaceResult(&record, "  9.999", 9999));
     EXPECT_EQ(dlg.m_nRank, -1);
-    dlg.RunAndShowRecords();
+    bool calledBack = false;
+    dlg.RunAndShowRecords([&] { calledBack = true; });
     EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(calledBack); // nothing was placed, nothing to keep
     EXPECT_STREQ(record.ranking[9].name, "Ann");
 }
 
@@ -213,6 +215,8 @@ TEST_F(NameDialog, CancelButtonLeadsToTheRecordsWithTheNewRowHighlighted)
     CMgNameDlg dlg(nullptr, record, info, PlaceResult(&record, " 30.500", 30500));
     int highlighted = -2;
     std::string nameSeen;
+    std::string nameWhenCalledBack;
+    bool calledBackBeforeRecords = false;
     std::optional<test::OnModal> onRecords;
     test::OnModal onName([&](QWidget* nameDlg) {
         Edit(nameDlg)->setText(QStringLiteral("Max"));
@@ -221,17 +225,21 @@ TEST_F(NameDialog, CancelButtonLeadsToTheRecordsWithTheNewRowHighlighted)
                 if (auto* recordDlg = dynamic_cast<CMgRecordDlg*>(records)) {
                     highlighted = recordDlg->Highlight();
                     nameSeen = record.ranking[1].name;
+                    calledBackBeforeRecords = !nameWhenCalledBack.empty();
                 }
                 records->close();
             },
             nameDlg);
         QTest::mouseClick(Button(nameDlg, 1), Qt::LeftButton);
     });
-    dlg.RunAndShowRecords();
+    dlg.RunAndShowRecords([&] { nameWhenCalledBack = record.ranking[1].name; });
     ASSERT_TRUE(onRecords.has_value());
     EXPECT_TRUE(onRecords->fired());
     EXPECT_EQ(highlighted, 1);
     EXPECT_EQ(nameSeen, "Max"); // named before the records dialog opened
+    // The host's save hook sees the named entry, before the records dialog opens.
+    EXPECT_EQ(nameWhenCalledBack, "Max");
+    EXPECT_TRUE(calledBackBeforeRecords);
 }
 
 TEST_F(NameDialog, ConfirmReturnsWithoutTheRecords)
@@ -242,11 +250,13 @@ TEST_F(NameDialog, ConfirmReturnsWithoutTheRecords)
         onRecords.emplace([](QWidget* other) { other->close(); }, nameDlg);
         QTest::mouseClick(Button(nameDlg, 2), Qt::LeftButton);
     });
-    dlg.RunAndShowRecords();
+    int calledBack = 0;
+    dlg.RunAndShowRecords([&] { ++calledBack; });
     EXPECT_TRUE(onName.fired());
     ASSERT_TRUE(onRecords.has_value());
     EXPECT_FALSE(onRecords->fired());
     EXPECT_STREQ(record.ranking[1].name, "Zoe");
+    EXPECT_EQ(calledBack, 1); // the save hook runs however the dialog ended
 }
 
 } // namespace

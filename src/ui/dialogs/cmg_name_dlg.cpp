@@ -103,11 +103,14 @@ void CMgNameDlg::done(int result)
     CMgTemplateDialog::done(result);
 }
 
-void CMgNameDlg::RunAndShowRecords()
+void CMgNameDlg::RunAndShowRecords(const std::function<void()>& onNamed)
 {
     if (m_nRank < 0)
         return;
-    if (exec() != kIdOk)
+    const int result = exec();
+    if (onNamed)
+        onNamed();
+    if (result != kIdOk)
         return;
     CMgRecordDlg records(parentWidget(), m_record, m_info, m_nRank);
     records.exec();

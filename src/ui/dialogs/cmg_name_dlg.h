@@ -10,6 +10,8 @@
 #include "records/core/mg_info_record.h"
 #include "ui/dialogs/dialog_template.h"
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 
@@ -23,9 +25,11 @@ public:
     CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& info, int rank);
     ~CMgNameDlg() override;
 
-    // Runs the dialog modally; when it ends with IDOK shows the records dialog with the
-    // new row highlighted. Only for a placing result (m_nRank >= 0).
-    void RunAndShowRecords();
+    // Runs the dialog modally; once it has ended and the entry is named, calls onNamed (the
+    // host saves the record there, so that the ride outlives a crash in what follows); when
+    // it ended with IDOK then shows the records dialog with the new row highlighted. Only
+    // for a placing result (m_nRank >= 0).
+    void RunAndShowRecords(const std::function<void()>& onNamed = {});
 
     // Every way of ending the dialog passes here: the name is assigned first.
     void done(int result) override;

@@ -1,0 +1,46 @@
+# A game killed outright (kill -9) loses nothing a player did: a placed, named ride is on disk
+# while the records dialog that follows it is still open, and the next start reads it.
+source "$E2E_LIB"
+
+# send_keys ID KEY...: activates the window, then sends the keys to it.
+send_keys() {
+  local id=$1
+  shift
+  xdotool windowactivate "$id" 2>/dev/null || true
+  sleep 0.2
+  xdotool key --window "$id" "$@" 2>/dev/null || true
+}
+
+profile_value() {
+  local conf
+  conf=$(find "$XDG_CONFIG_HOME" -name '*.conf' -path '*TAPPERHOUSE*' | head -n 1)
+  [ -n "$conf" ] && grep -E '^MX100=' "$conf" | head -n 1
+}
+
+start_game
+win=$(wait_window "$game_pid" 20) || fail "no game window appeared"
+sleep 3 # the start-up sequence, then the keys work
+
+# A ride without any press: the rider falls, and an empty table places it first.
+for _ in 1 2 3; do send_keys "$win" F5; sleep 0.5; done
+card=$(wait_title "$game_pid" "記錄單" 90) || fail "the placing ride asked for no name"
+xdotool windowactivate "$card" 2>/dev/null || true
+sleep 0.2
+xdotool type --window "$card" --delay 30 "Kid"
+send_keys "$card" Tab Tab space # "取消": name stored, records follow
+wait_title "$game_pid" "記錄" 10 >/dev/null || fail "取消 did not lead to the records"
+kill -9 "$game_pid"
+wait_exit "$game_pid" 5 || fail "kill -9 did not end the game"
+
+saved=$(profile_value) || true
+echo "$saved" | grep -Eq '^MX100=[0-9A-F]{732}$' || fail "the named ride was not on disk: '$saved'"
+
+# The next start reads that record: ended at once, it writes back the same record (same
+# table, totals and place), where a record it could not read would have become defaults.
+start_game
+win=$(wait_window "$game_pid" 20) || fail "no game window after the restart"
+sleep 3
+end_with_escape "$win" "$game_pid"
+[ "$exit_code" = 0 ] || fail "the restarted game ended with $exit_code"
+[ "$(profile_value)" = "$saved" ] || fail "the restart did not keep the ride: $(profile_value)"
+echo "ok"

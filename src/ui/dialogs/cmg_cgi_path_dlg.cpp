@@ -6,7 +6,8 @@
 CMgCgiPathDlg::CMgCgiPathDlg(QWidget* parent)
     : CMgTemplateDialog(parent, QStringLiteral("選擇路徑"), 187, 61)
 {
-    QLabel* label = AddText(kIdStatic, QStringLiteral("ranking cgi path(&P) :"), 7, 7, 60, 8);
+    // As wide as the edit below it: the template's narrower label wraps this text.
+    QLabel* label = AddText(kIdStatic, QStringLiteral("ranking cgi path(&P) :"), 7, 7, 173, 8);
     label->setTextFormat(Qt::AutoText);
     m_editPath = AddEdit(kIdPathEdit, 7, 19, 173, 12);
     label->setBuddy(m_editPath);

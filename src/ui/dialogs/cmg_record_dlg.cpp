@@ -54,7 +54,9 @@ CMgRecordDlg::CMgRecordDlg(QWidget* parent, const MgInfoRecord& record, const Mg
     const int frame = m_wndTable->frameWidth();
     m_wndTable->resize(kTableWidth + 2 * frame, kTableHeight + 2 * frame);
 
-    AddText(kIdStatic, QStringLiteral("將成績寄送回 TAPPERHOUSE"), 55, 173, 48, 9);
+    // Two lines, and wider than the template's label, which ends at the send button: the
+    // rectangle reaches further left instead.
+    AddText(kIdStatic, QStringLiteral("將成績寄送回 TAPPERHOUSE"), 45, 173, 58, 9);
     m_revealTimer.setSingleShot(true);
     m_revealTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_revealTimer, &QTimer::timeout, this, [this] { RevealTick(); });

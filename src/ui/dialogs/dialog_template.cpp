@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -111,13 +112,17 @@ QLabel* CMgTemplateDialog::AddText(int id, const QString& text, int x, int y, in
     auto* label = new QLabel(text, this);
     Tag(label, id);
     QRect rect = DuRect(x, y, w, h);
-    // The stand-in face has a taller line than its em: let the text hang below the cell
-    // instead of clipping it.
-    rect.setHeight(std::max(rect.height(), QFontMetrics(font()).height()));
+    // A static text wraps at word breaks. The stand-in face has a taller line than its em
+    // and wider glyphs than the templates were drawn for: the control grows downwards to
+    // hold every wrapped line instead of clipping them.
+    // A text set later gets one line.
+    const QRect lines = QFontMetrics(font()).boundingRect(
+        QRect(0, 0, rect.width(), std::numeric_limits<int>::max() / 2),
+        static_cast<int>(align) | Qt::TextWordWrap, text.isEmpty() ? QStringLiteral(" ") : text);
+    rect.setHeight(std::max(rect.height(), lines.height()));
     label->setGeometry(rect);
     label->setAlignment(align | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
-    // A static text wraps at word breaks; what falls below its rectangle is not seen.
     label->setWordWrap(true);
     return label;
 }

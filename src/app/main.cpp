@@ -44,6 +44,9 @@ void writeTickLog()
 
 int main(int argc, char** argv)
 {
+    // Before anything exists that a signal would have to clean up (the instance lock, the
+    // extracted files, the record's temporaries).
+    platform::catchTerminationSignals();
     if (!haveDisplay()) {
         std::fprintf(stderr, "miron-rodeo: no display to open the game window on "
                              "(DISPLAY is not set)\n");
@@ -60,13 +63,15 @@ int main(int argc, char** argv)
         mgTickLogEnable(1u << 20);
 
     CMgApp app;
-    if (!app.InitInstance())
-        return 0;
     // A signal ends the game as closing its window does. An open dialog is closed first and
-    // its modal run allowed to return, so that the frame is not destroyed under it.
-    std::function<void()> terminate = [&app, &terminate] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+    // its modal run allowed to return, so that the frame is not destroyed under it. During
+    // start-up (the opening effect) the end waits for the run loop, which alone can end.
+    bool running = false;
+    std::function<void()> terminate = [&app, &terminate, &running] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal)
             modal->close();
+        if (modal || !running) {
             QTimer::singleShot(10, &app, terminate);
             return;
         }
@@ -75,7 +80,10 @@ int main(int argc, char** argv)
         else
             app.PostQuitMessage(0);
     };
-    platform::installTerminationHandler(terminate);
+    platform::setTerminationAction(terminate);
+    if (!app.InitInstance())
+        return 0;
+    running = true;
     const int exitCode = app.Run();
     writeTickLog();
     return exitCode;

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the game and the tests need, when missing.
+# Installs the Debian packages of the named lists (scripts/packages/<list>.txt), when missing:
+#   bash scripts/setup.sh game           what building and playing needs (the default)
+#   bash scripts/setup.sh game test      ... and the test suite
 # Idempotent: with everything present it only asks dpkg and returns.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+lists=("$@")
+[ ${#lists[@]} -gt 0 ] || lists=(game)
 
-packages=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsdl2-dev libsdl2-mixer-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool x11-utils imagemagick
-  fonts-noto-cjk xdg-utils
-  espeak-ng sox
-)
+packages=()
+for list in "${lists[@]}"; do
+  file=$root/scripts/packages/$list.txt
+  [ -f "$file" ] || { echo "setup: no package list '$list' ($file)" >&2; exit 2; }
+  mapfile -t -O "${#packages[@]}" packages < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$file")
+done
 
 missing=()
 for p in "${packages[@]}"; do

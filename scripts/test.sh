@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite with ctest.
 # Without a display it starts its own Xvfb and window manager and stops them afterwards.
+# BUILD_JOBS caps the parallel build and test jobs (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/setup.sh" game test
+bash "$root/scripts/build.sh" all
 
 xvfb_pid=""
 wm_pid=""
@@ -36,4 +37,4 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600 </dev/null
+ctest --output-on-failure -j "${BUILD_JOBS:-$(nproc)}" --timeout 600 </dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates every picture and sound under resources/ (sheets, sounds, UI bitmaps, icons)
 # and the contact sheets and scenes under docs/assets/. Needs Qt 6, fonts-noto-cjk and
-# espeak-ng (scripts/setup.sh installs them). Running it again gives byte-identical files.
+# espeak-ng (`bash scripts/setup.sh game assets` installs them). Running it again gives
+# byte-identical files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ASSETGEN_BUILD_DIR:-$root/build-assetgen}

@@ -1,5 +1,7 @@
 // main.cpp -- starts the rodeo game: the toolkit, the platform services, the application.
 #include "app/cmg_app.h"
+#include "app/command_line.h"
+#include "app/display_start.h"
 #include "framework/tick_log.h"
 #include "platform/qt/qt_image_decoder.h"
 #include "platform/qt/qt_services.h"
@@ -15,18 +17,9 @@
 #include <fstream>
 #include <functional>
 #include <cstdlib>
+#include <memory>
 
 namespace {
-
-// The toolkit ends the process when it cannot reach a display; say so plainly instead.
-bool haveDisplay()
-{
-    const auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
 
 // MG_TICK_LOG=path records how late every tick started and writes it there at the end,
 // one tick per line: due time in ms, lateness in microseconds (the run-loop measurement).
@@ -47,12 +40,15 @@ int main(int argc, char** argv)
     // Before anything exists that a signal would have to clean up (the instance lock, the
     // extracted files, the record's temporaries).
     platform::catchTerminationSignals();
-    if (!haveDisplay()) {
-        std::fprintf(stderr, "miron-rodeo: no display to open the game window on "
-                             "(DISPLAY is not set)\n");
-        return 1;
+    const MgCommandLine commandLine = mgReadCommandLine({argv + 1, argv + argc});
+    if (!commandLine.run) {
+        std::fputs(commandLine.output.c_str(), stdout);
+        std::fputs(commandLine.error.c_str(), stderr);
+        return commandLine.exitCode;
     }
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = mgStartToolkit(1, argv);
+    if (!application)
+        return 1;
     platform::installQtServices();
     platform::installQtImageDecoder();
     platform::installQtResourceReader();

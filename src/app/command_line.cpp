@@ -1,0 +1,55 @@
+#include "app/command_line.h"
+
+#ifndef MG_VERSION
+#error "MG_VERSION is set by the build from the project's version"
+#endif
+
+namespace {
+
+constexpr const char* kHelpText =
+    "Usage: miron-rodeo [--help | --version]\n"
+    "ミロンのロデオ: keep the rider on the bucking bull with the left and right mouse\n"
+    "buttons, faster and faster, for as long as you can.\n"
+    "\n"
+    "  --help      show this help and end\n"
+    "  --version   show the version and end\n"
+    "\n"
+    "Keys: F5 or a click on the picture starts a ride, F6 pauses, F7 stops, F8 shows the\n"
+    "top ten, F9 the help page, F10 the about box, ESC ends the game.\n"
+    "The top ten, play time and clicks are kept in\n"
+    "$XDG_CONFIG_HOME/TAPPERHOUSE/ミロンのロデオ.conf (~/.config when XDG_CONFIG_HOME is not\n"
+    "set); delete that file to start afresh.\n";
+
+// An argument is echoed on one line: control characters (escapes, line breaks) become '?'.
+std::string printable(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return out;
+}
+
+} // namespace
+
+MgCommandLine mgReadCommandLine(const std::vector<std::string>& args)
+{
+    MgCommandLine result;
+    bool help = false;
+    for (const std::string& arg : args) {
+        if (arg == "--help") {
+            help = true;
+        } else if (arg != "--version") {
+            result.run = false;
+            result.exitCode = 2;
+            result.error = "miron-rodeo: unknown argument '" + printable(arg) + "' (see miron-rodeo --help)\n";
+            return result;
+        }
+    }
+    if (args.empty())
+        return result;
+    // As with other programs, --help wins over --version.
+    result.run = false;
+    result.output = help ? kHelpText : std::string("miron-rodeo ") + MG_VERSION + "\n";
+    return result;
+}

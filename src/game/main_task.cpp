@@ -1,6 +1,7 @@
 #include "game/main_task.h"
 
 #include "framework/mg_host.h"
+#include "game/idle_frame.h"
 #include "game/press_rules.h"
 #include "game/rider_pose.h"
 #include "game/rodeo_state.h"
@@ -179,11 +180,8 @@ void Ride()
     if (work.captionTimer > kGoShownFor)
         g_rodeo.captionSprite->visible = 0;
 
-    work.animCounter += 1;
-    if (work.animCounter > 20.0f - 20.0f * g_rodeo.speed) {
-        work.animCounter = 0;
+    if (IdleFrameFlips(work.animCounter, g_rodeo.speed))
         work.animFrame ^= 1;
-    }
 
     ApplyTickPresses();
     CheckFall();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@ namespace {
 struct PathCase {
     const char* program;
     const char* help;
+    const char* installed; // in the data folder of the program's installation
 };
 
 class HelpPath : public ::testing::TestWithParam<PathCase> {};
@@ -27,13 +29,22 @@ TEST_P(HelpPath, ReplacesTheFileNamesExtensionOrAppendsOne)
     EXPECT_EQ(mgHelpFilePath(GetParam().program), GetParam().help);
 }
 
+TEST_P(HelpPath, FindsTheInstalledPageInTheDataFolderBesideTheProgramsFolder)
+{
+    EXPECT_EQ(mgInstalledHelpFilePath(GetParam().program), GetParam().installed);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Paths, HelpPath,
-    ::testing::Values(PathCase{"/opt/games/game.exe", "/opt/games/game.html"},
-                      PathCase{"/usr/games/miron-rodeo", "/usr/games/miron-rodeo.html"},
-                      PathCase{"/home/a.b/bin/miron-rodeo", "/home/a.b/bin/miron-rodeo.html"},
-                      PathCase{"/x/archive.tar.gz", "/x/archive.tar.html"},
-                      PathCase{"miron-rodeo", "miron-rodeo.html"}));
+    ::testing::Values(
+        PathCase{"/opt/games/game.exe", "/opt/games/game.html", "/opt/share/miron-rodeo/game.html"},
+        PathCase{"/usr/bin/miron-rodeo", "/usr/bin/miron-rodeo.html",
+                 "/usr/share/miron-rodeo/miron-rodeo.html"},
+        PathCase{"/home/a.b/.local/bin/miron-rodeo", "/home/a.b/.local/bin/miron-rodeo.html",
+                 "/home/a.b/.local/share/miron-rodeo/miron-rodeo.html"},
+        PathCase{"/x/bin/archive.tar.gz", "/x/bin/archive.tar.html",
+                 "/x/share/miron-rodeo/archive.tar.html"},
+        PathCase{"miron-rodeo", "miron-rodeo.html", "../share/miron-rodeo/miron-rodeo.html"}));
 
 TEST(FileExists, TellsFilesFromDirectoriesAndMissingPaths)
 {
@@ -54,6 +65,13 @@ TEST(FileExists, TellsFilesFromDirectoriesAndMissingPaths)
         EXPECT_TRUE(mgFileExists(file.toStdString(), &readOnly));
         EXPECT_TRUE(readOnly);
     }
+}
+
+void writePage(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("<html></html>");
 }
 
 // One test, in phases: the page's path is the test program's own, shared by every test of
@@ -81,14 +99,22 @@ TEST(OpenHelp, OpensThePageBesideTheProgramOrSaysItIsMissing)
     EXPECT_TRUE(viewer.urls.empty());
     EXPECT_EQ(boxes.boxes.size(), 2u);
 
-    QFile file(page);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<html></html>");
-    file.close();
+    // The installed page, in the data folder beside the program's folder.
+    const QString installed = QString::fromStdString(
+        mgInstalledHelpFilePath(QCoreApplication::applicationFilePath().toStdString()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).path()));
+    writePage(installed);
+    EXPECT_TRUE(OpenHelpFile(test::RodeoInfo()));
+    ASSERT_EQ(viewer.urls.size(), 1u);
+    EXPECT_EQ(viewer.urls[0].toLocalFile(), installed);
+
+    // The page beside the program comes first.
+    writePage(page);
     EXPECT_TRUE(OpenHelpFile(test::RodeoInfo()));
     QFile::remove(page);
-    ASSERT_EQ(viewer.urls.size(), 1u);
-    EXPECT_EQ(viewer.urls[0].toLocalFile().toStdString(), helpPath);
+    QFile::remove(installed);
+    ASSERT_EQ(viewer.urls.size(), 2u);
+    EXPECT_EQ(viewer.urls[1].toLocalFile().toStdString(), helpPath);
     EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 

@@ -4,8 +4,13 @@
 #include "platform/open_url.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
+
+#ifndef MG_DATA_FROM_BIN
+#error "MG_DATA_FROM_BIN is set by the build: the data folder relative to the program's"
+#endif
 
 bool mgFileExists(const std::string& path, bool* readOnly)
 {
@@ -26,12 +31,21 @@ std::string mgHelpFilePath(const std::string& programPath)
     return programPath.substr(0, dot) + ".html";
 }
 
+std::string mgInstalledHelpFilePath(const std::string& programPath)
+{
+    const QFileInfo page(QString::fromStdString(mgHelpFilePath(programPath)));
+    const QString folder = page.path() + QLatin1Char('/') + QString::fromUtf8(MG_DATA_FROM_BIN);
+    return QDir::cleanPath(folder + QLatin1Char('/') + page.fileName()).toStdString();
+}
+
 bool OpenHelpFile(const MgGameInfo& info)
 {
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     if (program.empty())
         return false;
-    const std::string help = mgHelpFilePath(program);
+    std::string help = mgHelpFilePath(program);
+    if (!mgFileExists(help))
+        help = mgInstalledHelpFilePath(program);
     if (!mgFileExists(help)) {
         platform::showMessageBox({"ヘルプファイルが見つかりません。", info.title,
                                   platform::MessageIcon::Hand});

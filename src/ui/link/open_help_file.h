@@ -1,5 +1,6 @@
 // open_help_file.h -- the help command: opens the HTML help page that lies next to the
-// program (its own path with the extension ".html"), or says that it is missing.
+// program (its own path with the extension ".html"), else the installed one in the game's
+// data folder (share/miron-rodeo/ of the program's installation), or says that it is missing.
 #pragma once
 
 #include "framework/mg_game.h"
@@ -15,6 +16,11 @@ bool mgFileExists(const std::string& path, bool* readOnly = nullptr);
 // extension.
 std::string mgHelpFilePath(const std::string& programPath);
 
-// Opens the help page for the running program; when it is missing shows
+// The installed help page for a program path: the page's file name in the game's data folder
+// of the installation the program lies in (/usr/bin/x -> /usr/share/miron-rodeo/x.html).
+std::string mgInstalledHelpFilePath(const std::string& programPath);
+
+// Opens the help page for the running program, the one beside it first; when both are missing
+// shows
 // "ヘルプファイルが見つかりません。" captioned with the game's title. True when opened.
 bool OpenHelpFile(const MgGameInfo& info);

@@ -19,8 +19,80 @@
 // [SECTION] groups
 
 namespace {
+
 constexpr const char* kGroupProperty = "mgGroupStart";
+
+// Picture and caption inside the content rectangle, both shown: centred as a pair, 3 pixels
+// apart when stacked and 5 side by side. Top-left corners, from the rectangle's corner.
+constexpr int kStackGap = 3;
+constexpr int kSideGap = 5;
+struct ContentPlace {
+    QPoint picture;
+    QPoint text;
+};
+
+ContentPlace PlacePictureAbove(QSize area, QSize pic, QSize cap)
+{
+    const int top = (area.height() - pic.height() - cap.height() - kStackGap) / 2;
+    return {{(area.width() - pic.width()) / 2, top},
+            {(area.width() - cap.width()) / 2, top + pic.height() + kStackGap}};
 }
+
+ContentPlace PlaceCaptionAbove(QSize area, QSize pic, QSize cap)
+{
+    const int top = (area.height() - pic.height() - cap.height() - kStackGap) / 2;
+    return {{(area.width() - pic.width()) / 2, top + cap.height() + kStackGap},
+            {(area.width() - cap.width()) / 2, top}};
+}
+
+ContentPlace PlacePictureLeft(QSize area, QSize pic, QSize cap)
+{
+    const int left = (area.width() - pic.width() - cap.width() - kSideGap) / 2;
+    return {{left, (area.height() - pic.height()) / 2},
+            {left + pic.width() + kSideGap, (area.height() - cap.height()) / 2}};
+}
+
+ContentPlace PlaceCaptionLeft(QSize area, QSize pic, QSize cap)
+{
+    const int left = (area.width() - pic.width() - cap.width() - kSideGap) / 2;
+    return {{left + cap.width() + kSideGap, (area.height() - pic.height()) / 2},
+            {left, (area.height() - cap.height()) / 2}};
+}
+
+ContentPlace PlaceContent(int layout, QSize area, QSize pic, QSize cap)
+{
+    if (layout == CFlexButton::kLayoutPictureAbove)
+        return PlacePictureAbove(area, pic, cap);
+    if (layout & CFlexButton::kLayoutCaptionAbove)
+        return PlaceCaptionAbove(area, pic, cap);
+    if (layout == CFlexButton::kLayoutPictureLeft)
+        return PlacePictureLeft(area, pic, cap);
+    return PlaceCaptionLeft(area, pic, cap);
+}
+
+// An icon is drawn at the slot's size; embossed is the disabled look.
+void DrawPicture(QPainter* pDC, const CFlexImage& image, QPoint at, bool embossed)
+{
+    if (image.HasIcon()) {
+        const QSize size(image.m_nWidth, image.m_nHeight);
+        const QImage icon = image.m_icon.size() == size ? image.m_icon : image.m_icon.scaled(size);
+        if (embossed)
+            mgDrawEmbossed(pDC, at.x(), at.y(), icon);
+        else
+            pDC->drawImage(at, icon);
+    } else if (embossed) {
+        mgDrawEmbossed(pDC, at.x(), at.y(), image.m_bitmap);
+    } else {
+        image.DrawTransparent(pDC, at.x(), at.y());
+    }
+}
+
+QPoint Centred(QSize area, QSize item)
+{
+    return {(area.width() - item.width()) / 2, (area.height() - item.height()) / 2};
+}
+
+} // namespace
 
 QPointer<CFlexButton> CFlexButton::s_pCapture;
 
@@ -217,35 +289,21 @@ void CFlexButton::DrawContent(QPainter* pDC, int state, const QRect& rect)
         return;
 
     const QFontMetrics metrics(font());
-    const int tw = hasCaption ? metrics.horizontalAdvance(caption) : 0;
-    const int th = hasCaption ? metrics.height() : 0;
-    const int iw = image ? image->m_nWidth : 0;
-    const int ih = image ? image->m_nHeight : 0;
-    const int W = rect.width();
-    const int H = rect.height();
+    const QSize cap = hasCaption ? QSize(metrics.horizontalAdvance(caption), metrics.height())
+                                 : QSize(0, 0);
+    const QSize pic = image ? QSize(image->m_nWidth, image->m_nHeight) : QSize(0, 0);
 
     QPoint picture, text;
     if (hasCaption && image) {
-        const int g = (H - ih - th - 3) / 2;
-        const int h = (W - iw - tw - 5) / 2;
-        if (m_nLayout == 0x1001) {
-            picture = {(W - iw) / 2, g};
-            text = {(W - tw) / 2, g + ih + 3};
-        } else if (m_nLayout & 0x1000) {
-            picture = {(W - iw) / 2, g + th + 3};
-            text = {(W - tw) / 2, g};
-        } else if (m_nLayout == 1) {
-            picture = {h, (H - ih) / 2};
-            text = {h + iw + 5, (H - th) / 2};
-        } else {
-            picture = {h + tw + 5, (H - ih) / 2};
-            text = {h, (H - th) / 2};
-        }
+        const ContentPlace place = PlaceContent(m_nLayout, rect.size(), pic, cap);
+        picture = place.picture;
+        text = place.text;
     } else if (hasCaption) {
-        text = {(W - tw) / 2, (H - th) / 2};
+        text = Centred(rect.size(), cap);
     } else {
-        picture = {(W - iw) / 2, (H - ih) / 2};
+        picture = Centred(rect.size(), pic);
     }
+    // A pressed or checked button shows its content one pixel down and right.
     if (state == kStatePressed || (m_nKind != kKindPush && m_nCheck == 1)) {
         picture += QPoint(1, 1);
         text += QPoint(1, 1);
@@ -253,21 +311,8 @@ void CFlexButton::DrawContent(QPainter* pDC, int state, const QRect& rect)
     picture += rect.topLeft();
     text += rect.topLeft();
 
-    const bool embossed = state == kStateDisabled && m_bGrayDisabled == 1;
-    if (image && image->HasIcon()) {
-        const QImage icon = image->m_icon.size() == QSize(iw, ih)
-                                ? image->m_icon
-                                : image->m_icon.scaled(iw, ih);
-        if (embossed)
-            mgDrawEmbossed(pDC, picture.x(), picture.y(), icon);
-        else
-            pDC->drawImage(picture, icon);
-    } else if (image) {
-        if (embossed)
-            mgDrawEmbossed(pDC, picture.x(), picture.y(), image->m_bitmap);
-        else
-            image->DrawTransparent(pDC, picture.x(), picture.y());
-    }
+    if (image)
+        DrawPicture(pDC, *image, picture, state == kStateDisabled && m_bGrayDisabled == 1);
     if (hasCaption) {
         pDC->save();
         pDC->setFont(font());

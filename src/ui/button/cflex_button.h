@@ -44,6 +44,15 @@ public:
         kKindCheck = 1, // toggles it
         kKindRadio = 2, // sets it and unchecks the rest of its group
     };
+    // Where picture and caption stand when the button shows both (m_nLayout). Any other
+    // value with the kLayoutCaptionAbove bit stacks the caption above; any other without it
+    // puts the caption left.
+    enum Layout : int {
+        kLayoutCaptionLeft = 0,
+        kLayoutPictureLeft = 1,
+        kLayoutCaptionAbove = 0x1000,
+        kLayoutPictureAbove = 0x1001,
+    };
     static constexpr int kStateCount = 6;
     static constexpr uint32_t kMagentaKey = 0xFF00FF;
 
@@ -84,8 +93,7 @@ public:
     int m_bInside = 0;        // pointer inside at the last mouse move under capture
     int m_bGrayDisabled = 1;  // disabled: slot 0 embossed instead of the state-5 picture
     int m_bCheckedFill = 1;   // lighter background in state 4
-    int m_nLayout = 1;        // 1 picture left of caption, 0 caption left, 0x1001 picture above,
-                              // other values with 0x1000 caption above
+    int m_nLayout = kLayoutPictureLeft; // a Layout
     int m_bFocusable = 0;     // may keep the keyboard focus (then shows a focus rectangle)
     int m_nBorder = 0;        // 0 flat, 1 single 3-D always, 2 double 3-D, 3 none
     std::array<std::unique_ptr<CFlexImage>, kStateCount> m_images;

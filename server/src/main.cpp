@@ -1,0 +1,120 @@
+// The ranking server: config -> store -> routes -> listen. SIGTERM or SIGINT ends it in
+// order: no new connections, requests in flight finish, the database is closed.
+#include "http_server.h"
+#include "ranking_app.h"
+#include "ranking_page.h"
+#include "ride_store_pg.h"
+#include "ride_store_sqlite.h"
+#include "server_config.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+int64_t CalendarMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::unique_ptr<RideStore> OpenStore(const ServerConfig& config, std::string* error)
+{
+    if (IsPgConnectionString(config.db))
+        return OpenPgStore(config.db, config.http.workerThreads, error);
+    return OpenSqliteStore(config.db, error);
+}
+
+void LogRequest(const HttpRequest& request, const HttpResponse& response, double ms)
+{
+    // The query is not logged whole: it is long, and only its size helps when reading a log.
+    std::fprintf(stderr, "%s %s %s%s %d %zu %.2fms\n", request.clientAddress.c_str(),
+                 request.method.c_str(), request.path.c_str(),
+                 request.query.empty() ? "" : ("?[" + std::to_string(request.query.size()) + "]").c_str(),
+                 response.status, response.body.size(), ms);
+}
+
+int Moderate(const ServerConfig& config, RideStore& store)
+{
+    if (config.command == ServerCommand::List) {
+        const auto top = store.Top(100);
+        if (!top) {
+            std::fprintf(stderr, "the database did not answer\n");
+            return 1;
+        }
+        for (const RankedRide& row : *top)
+            std::printf("%4lld  %s  %7u ms  %s\n", static_cast<long long>(row.place),
+                        row.ride.token.c_str(), row.ride.timeMs, row.ride.name.c_str());
+        return 0;
+    }
+    const StoreResult result = config.command == ServerCommand::Remove
+                                   ? store.Remove(config.token)
+                                   : store.Bar(config.token, CalendarMs());
+    const bool ok = result == StoreResult::Saved || result == StoreResult::Kept ||
+                    result == StoreResult::NotFound;
+    const char* what = config.command == ServerCommand::Remove ? "remove" : "bar";
+    std::printf("%s %s: %s\n", what, config.token.c_str(), StoreResultName(result));
+    return ok ? 0 : 1;
+}
+
+int Serve(const ServerConfig& config, RideStore& store)
+{
+    // Only the waiting thread takes the end signals; the request threads inherit the mask.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    RankingApp app(store, CalendarMs, config.limits);
+    HttpServer server([&app](const HttpRequest& r) { return app.Serve(r); },
+                      config.logRequests ? HttpLogger(LogRequest) : HttpLogger(), config.http);
+    if (!server.Bind(config.listenHost, config.listenPort)) {
+        std::fprintf(stderr, "cannot listen on %s:%d\n", config.listenHost.c_str(),
+                     config.listenPort);
+        return 1;
+    }
+    // The first line of output names the address: a caller that asked for port 0 reads it.
+    std::printf("listening on http://%s:%d%s\n", config.listenHost.c_str(), server.Port(),
+                kRankingPath);
+    std::fflush(stdout);
+
+    std::thread waiter([&] {
+        int signal = 0;
+        sigwait(&endSignals, &signal);
+        server.Stop();
+    });
+    const bool served = server.Run();
+    // Run also ends without a signal when serving fails; wake the waiter then.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    std::fprintf(stderr, "stopped\n");
+    return served ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ServerConfig config;
+    std::string error;
+    if (!ParseServerArgs(argc, argv, &config, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    std::unique_ptr<RideStore> store = OpenStore(config, &error);
+    if (!store) {
+        std::fprintf(stderr, "cannot open the database: %s\n", error.c_str());
+        return 1;
+    }
+    if (config.command != ServerCommand::Serve)
+        return Moderate(config, *store);
+    return Serve(config, *store);
+}

@@ -1,0 +1,18 @@
+#include "ranking_app.h"
+
+#include "handlers.h"
+
+RankingApp::RankingApp(RideStore& store, CalendarClock clock, const RankingLimits& limits)
+    : m_perAddress(limits.perAddress),
+      m_perToken(limits.perToken),
+      m_context{store, std::move(clock), limits.intake, m_perToken}
+{
+}
+
+HttpResponse RankingApp::Serve(const HttpRequest& request)
+{
+    int retryAfter = 0;
+    if (!m_perAddress.Allow(request.clientAddress, m_context.clock(), &retryAfter))
+        return RateLimitedResponse(retryAfter);
+    return Dispatch(RankingRoutes(), request, m_context);
+}

@@ -1,0 +1,29 @@
+// ranking_app.h -- the server's request path, without the network: the per-address limit,
+// then the routes. main.cpp and the tests put it behind an HttpServer.
+#pragma once
+
+#include "http_server.h"
+#include "rate_limit.h"
+#include "ride_store.h"
+#include "routes.h"
+#include "score_intake.h"
+
+struct RankingLimits {
+    IntakeLimits intake;
+    RateRule perAddress{600, 120}; // every request of one client address
+    RateRule perToken{6, 3};       // registrations of one player
+};
+
+class RankingApp {
+public:
+    // store and the clock outlive the app.
+    RankingApp(RideStore& store, CalendarClock clock, const RankingLimits& limits);
+
+    // Called on any request thread.
+    HttpResponse Serve(const HttpRequest& request);
+
+private:
+    RateLimiter m_perAddress;
+    RateLimiter m_perToken;
+    RouteContext m_context;
+};

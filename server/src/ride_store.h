@@ -1,0 +1,66 @@
+// ride_store.h -- the storage interface of the ranking: one row per player (install token),
+// holding that player's best ride, and the list of barred tokens.
+//
+// Every store keeps the same rules: a ride replaces a token's row only when it is longer; the
+// order is the longest ride first, then the earlier registration, then the token. A store
+// never throws: every call returns a result, Unavailable when the database cannot answer.
+// Stores are called from many request threads at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Ride {
+    std::string token;     // the install token as 16 upper-case hexadecimal characters
+    std::string name;      // UTF-8, checked by the intake
+    uint32_t timeMs = 0;   // the ranking key
+    std::string timeText;  // "%7.3f" seconds, as the game sent it
+    int64_t registeredMs = 0; // calendar ms when the ride was registered
+};
+
+struct RankedRide {
+    int64_t place = 0; // 1 for the longest ride
+    Ride ride;
+};
+
+enum class StoreResult {
+    Saved,       // the ride is the token's row now
+    Kept,        // the token holds an equal or longer ride; nothing changed
+    Barred,      // the token is barred; nothing stored
+    NotFound,    // (removal) the token has no row
+    Unavailable, // the database could not answer; nothing changed
+};
+
+const char* StoreResultName(StoreResult result);
+
+class RideStore {
+public:
+    virtual ~RideStore() = default;
+
+    // Stores the ride as its token's row unless the token is barred or already holds an equal
+    // or longer ride.
+    virtual StoreResult SaveIfBest(const Ride& ride) = 0;
+
+    // The first `count` rows in ranking order; nullopt when unavailable.
+    virtual std::optional<std::vector<RankedRide>> Top(size_t count) = 0;
+
+    // The token's row with its place; nullopt when unavailable, a ride with place 0 when the
+    // token has no row.
+    virtual std::optional<RankedRide> Find(const std::string& token) = 0;
+
+    // The place a ride of timeMs by token would take now: 1 + the other tokens' rows of at
+    // least that time. Ties go below the rows already there. nullopt when unavailable.
+    virtual std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) = 0;
+
+    // Moderation: removes a token's row (NotFound when it has none); bars a token, which also
+    // removes its row (Saved once barred, Kept when it already was).
+    virtual StoreResult Remove(const std::string& token) = 0;
+    virtual StoreResult Bar(const std::string& token, int64_t nowMs) = 0;
+    virtual std::optional<bool> IsBarred(const std::string& token) = 0;
+
+    // Rows in the ranking; nullopt when unavailable.
+    virtual std::optional<int64_t> Count() = 0;
+};

@@ -1,0 +1,37 @@
+#include "routes.h"
+
+#include "handlers.h"
+#include "ranking_page.h"
+
+namespace {
+
+constexpr Route kRoutes[] = {
+    {"GET", kRankingPath, ShowRankingOrSentRide},
+    {"POST", kRankingPath, RegisterRide},
+    {"GET", "/", ShowRankingOrSentRide},
+    {"GET", kApiPath, RankingApi},
+    {"GET", kHealthPath, Health},
+};
+
+} // namespace
+
+std::span<const Route> RankingRoutes()
+{
+    return kRoutes;
+}
+
+HttpResponse Dispatch(std::span<const Route> routes, const HttpRequest& request,
+                      RouteContext& context)
+{
+    bool pathKnown = false;
+    // HEAD is answered as GET; the library leaves out the body.
+    const std::string_view method = request.method == "HEAD" ? "GET" : request.method;
+    for (const Route& route : routes) {
+        if (route.path != request.path)
+            continue;
+        pathKnown = true;
+        if (route.method == method)
+            return route.handler(request, context);
+    }
+    return pathKnown ? MethodNotAllowedResponse() : NotFoundResponse();
+}

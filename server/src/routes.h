@@ -1,0 +1,36 @@
+// routes.h -- the table of what the server answers: {method, path, handler}. A handler takes
+// our request and the context (store, clock, limits) and returns our response: no library
+// type and no SQL in a handler. Unknown paths get 404, known paths with another method 405.
+#pragma once
+
+#include "http_server.h"
+#include "rate_limit.h"
+#include "ride_store.h"
+#include "score_intake.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+using CalendarClock = std::function<int64_t()>; // ms since 1970
+
+struct RouteContext {
+    RideStore& store;
+    CalendarClock clock;
+    IntakeLimits intake;
+    RateLimiter& perToken; // registrations of one player
+};
+
+using RouteHandler = HttpResponse (*)(const HttpRequest&, RouteContext&);
+
+struct Route {
+    std::string_view method;
+    std::string_view path;
+    RouteHandler handler;
+};
+
+std::span<const Route> RankingRoutes();
+
+HttpResponse Dispatch(std::span<const Route> routes, const HttpRequest& request,
+                      RouteContext& context);

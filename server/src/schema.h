@@ -1,0 +1,30 @@
+// schema.h -- the ranking's one schema, as migrations that every SQL store applies at start,
+// in order, each in its own transaction. The SQL is plain enough for SQLite and PostgreSQL.
+// A released migration never changes; a change of the schema is a new row.
+#pragma once
+
+#include <optional>
+#include <span>
+
+struct Migration {
+    int version;
+    const char* sql;
+};
+
+std::span<const Migration> Migrations();
+
+// What a store offers the migration runner.
+class MigrationTarget {
+public:
+    virtual ~MigrationTarget() = default;
+    // Creates the version table when missing and returns the applied version (0 for a new
+    // database); nullopt on failure.
+    virtual std::optional<int> AppliedVersion() = 0;
+    // Runs sql and records version, both in one transaction; false (and nothing changed) on
+    // failure.
+    virtual bool Apply(int version, const char* sql) = 0;
+};
+
+// Applies the migrations above the target's version. False when one failed or the database
+// is newer than this program.
+bool Migrate(MigrationTarget& target);

@@ -1,0 +1,185 @@
+#include "score_intake.h"
+
+#include "records/core/mg_info_record.h"
+#include "records/core/score_message.h"
+#include "records/core/seal.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr size_t kLongestMessageChars = 1100;    // two 255-byte texts sealed, and a margin
+constexpr int64_t kEarliestTokenSeconds = 631'152'000; // 1990-01-01: no earlier clock made one
+constexpr int64_t kTokenClockSlackSeconds = 86'400;    // a player's clock may run a day ahead
+
+bool IsUpperHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// Length of the UTF-8 sequence starting with lead, 0 when it cannot start one.
+size_t SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Decodes one well-formed UTF-8 character at text[*at]; false for malformed, overlong or
+// surrogate sequences.
+bool NextCodePoint(std::string_view text, size_t* at, uint32_t* code)
+{
+    const auto lead = static_cast<unsigned char>(text[*at]);
+    const size_t length = SequenceLength(lead);
+    if (length == 0 || *at + length > text.size())
+        return false;
+    uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[*at + i]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        value = (value << 6) | (next & 0x3F);
+    }
+    constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return false;
+    *at += length;
+    *code = value;
+    return true;
+}
+
+bool IsControl(uint32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029;
+}
+
+std::string_view TrimSpaces(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsPlausibleToken(const InstallToken& token, int64_t nowMs)
+{
+    const int64_t made = token.calendarTime;
+    return made >= kEarliestTokenSeconds && made <= nowMs / 1000 + kTokenClockSlackSeconds;
+}
+
+} // namespace
+
+const char* IntakeErrorText(IntakeError error)
+{
+    switch (error) {
+    case IntakeError::None: return "ok";
+    case IntakeError::Missing: return "no score message";
+    case IntakeError::Malformed: return "the score message is not sealed hexadecimal text";
+    case IntakeError::Tampered: return "the score message is damaged or altered";
+    case IntakeError::OtherProduct: return "the score message is from another game";
+    case IntakeError::TimeMismatch: return "the time text does not match the time";
+    case IntakeError::Implausible: return "the time is outside the accepted range";
+    case IntakeError::BadToken: return "the player token is not valid";
+    case IntakeError::NameEmpty: return "the name is empty";
+    case IntakeError::NameTooLong: return "the name is longer than 16 bytes";
+    case IntakeError::NameInvalid: return "the name holds characters that cannot be shown";
+    }
+    return "?";
+}
+
+std::string TokenText(const InstallToken& token)
+{
+    uint8_t bytes[8];
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<uint8_t>(token.tickCount >> (8 * i));
+        bytes[4 + i] = static_cast<uint8_t>(token.calendarTime >> (8 * i));
+    }
+    return HexEncode(bytes, sizeof bytes);
+}
+
+std::optional<std::string_view> MessageOfQuery(std::string_view query)
+{
+    while (!query.empty()) {
+        const size_t end = query.find('&');
+        const std::string_view item = query.substr(0, end);
+        if (!item.empty() && item.front() == 'Z' && item.find('=') == std::string_view::npos)
+            return item.substr(1);
+        if (end == std::string_view::npos)
+            break;
+        query.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+std::string TimeText(uint32_t ms)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%3u.%03u", ms / 1000, ms % 1000);
+    return text;
+}
+
+ScoreIntake ReadScoreMessage(std::string_view sealed, const IntakeLimits& limits, int64_t nowMs)
+{
+    ScoreIntake intake;
+    if (sealed.empty()) {
+        intake.error = IntakeError::Missing;
+        return intake;
+    }
+    bool hex = sealed.size() % 2 == 0 && sealed.size() <= kLongestMessageChars;
+    for (char c : sealed)
+        hex = hex && IsUpperHex(c);
+    if (!hex) {
+        intake.error = IntakeError::Malformed;
+        return intake;
+    }
+    ScoreMessage message;
+    if (!UnpackScoreMessage(sealed, &message)) {
+        intake.error = IntakeError::Tampered;
+        return intake;
+    }
+    if (message.text1 != kProductCode) {
+        intake.error = IntakeError::OtherProduct;
+        return intake;
+    }
+    if (TrimSpaces(message.text2) != TrimSpaces(TimeText(message.value))) {
+        intake.error = IntakeError::TimeMismatch;
+        return intake;
+    }
+    if (message.value < limits.minRideMs || message.value > limits.maxRideMs) {
+        intake.error = IntakeError::Implausible;
+        return intake;
+    }
+    if (!IsPlausibleToken(message.token, nowMs)) {
+        intake.error = IntakeError::BadToken;
+        return intake;
+    }
+    intake.ride.token = TokenText(message.token);
+    intake.ride.timeMs = message.value;
+    intake.ride.timeText = TimeText(message.value);
+    intake.ride.registeredMs = nowMs;
+    return intake;
+}
+
+IntakeError CheckName(std::string_view name, std::string* cleaned)
+{
+    name = TrimSpaces(name);
+    if (name.empty())
+        return IntakeError::NameEmpty;
+    size_t at = 0;
+    while (at < name.size()) {
+        uint32_t code = 0;
+        if (!NextCodePoint(name, &at, &code) || IsControl(code))
+            return IntakeError::NameInvalid;
+    }
+    if (name.size() > static_cast<size_t>(kNameLimitBytes))
+        return IntakeError::NameTooLong;
+    cleaned->assign(name);
+    return IntakeError::None;
+}

@@ -1,0 +1,300 @@
+// The server over real HTTP on the loopback interface, against each database: what a
+// browser sees when it sends, registers, replays and misbehaves.
+#include "ranking_page.h"
+#include "records/core/score_message.h"
+#include "server_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kPath = kRankingPath;
+
+struct Answer {
+    int status = 0;
+    std::string body;
+    std::string retryAfter;
+};
+
+Answer Get(httplib::Client& client, const std::string& target)
+{
+    const httplib::Result result = client.Get(target);
+    if (!result)
+        return {-1, httplib::to_string(result.error()), ""};
+    return {result->status, result->body, result->get_header_value("Retry-After")};
+}
+
+Answer Post(httplib::Client& client, const httplib::Params& form)
+{
+    const httplib::Result result = client.Post(kPath, form);
+    if (!result)
+        return {-1, httplib::to_string(result.error()), ""};
+    return {result->status, result->body, result->get_header_value("Retry-After")};
+}
+
+// The rows of a ranking page: "place|name|time" for each, "*" before the marked one.
+std::vector<std::string> PageRows(const std::string& html)
+{
+    static const std::regex row(
+        "<tr( class=\"mine\")?><td class=\"place\">(\\d+)</td><td class=\"name\">([^<]*)</td>"
+        "<td class=\"time\">([^<]*)</td></tr>");
+    std::vector<std::string> rows;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), row); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        rows.push_back(std::string(m[1].matched ? "*" : "") + m[2].str() + "|" + m[3].str() + "|" + m[4].str());
+    }
+    return rows;
+}
+
+class RankingHttp : public StoreTest {
+protected:
+    void Start(const RankingLimits& limits = OpenLimits())
+    {
+        server = std::make_unique<LoopbackServer>(*fresh->store, clock.Get(), limits);
+    }
+
+    Answer Register(httplib::Client& client, uint32_t ms, const InstallToken& token,
+                    const std::string& name)
+    {
+        return Post(client, {{"Z", MessageFor(ms, token)}, {"name", name}});
+    }
+
+    int64_t Rows() { return fresh->store->Count().value(); }
+
+    ManualClock clock;
+    std::unique_ptr<LoopbackServer> server;
+};
+
+TEST_P(RankingHttp, SentRideIsShownWithItsPlaceAndANameForm)
+{
+    Start();
+    httplib::Client client = server->Client();
+    ASSERT_EQ(Register(client, 20'000, TokenOf(1), "first").status, 200);
+
+    const std::string message = MessageFor(12'345, TokenOf(2));
+    const Answer answer = Get(client, kPath + "?Z" + message);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_NE(answer.body.find(" 12.345 秒ミロン"), std::string::npos);
+    EXPECT_NE(answer.body.find("<strong id=\"place\">2</strong>"), std::string::npos);
+    EXPECT_NE(answer.body.find("name=\"Z\" value=\"" + message + "\""), std::string::npos);
+    EXPECT_NE(answer.body.find("<form method=\"post\" action=\"" + kPath + "\">"), std::string::npos);
+    EXPECT_EQ(Rows(), 1) << "showing a ride stores nothing";
+}
+
+TEST_P(RankingHttp, RegisteringAnswersWithTheRankingAndTheRowMarked)
+{
+    Start();
+    httplib::Client client = server->Client();
+    ASSERT_EQ(Register(client, 30'000, TokenOf(1), "Annie").status, 200);
+    const Answer answer = Register(client, 12'345, TokenOf(2), "<b>Miron</b>");
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(PageRows(answer.body),
+              (std::vector<std::string>{"1|Annie| 30.000 秒ミロン",
+                                        "*2|&lt;b&gt;Miron&lt;/b&gt;| 12.345 秒ミロン"}));
+    EXPECT_NE(answer.body.find("已登錄您的成績"), std::string::npos);
+
+    const RankedRide row = fresh->store->Find(TokenText(TokenOf(2))).value();
+    EXPECT_EQ(row.ride.name, "<b>Miron</b>");
+    EXPECT_EQ(row.ride.timeMs, 12'345u);
+    EXPECT_EQ(row.ride.registeredMs, clock.nowMs);
+
+    // The plain ranking page marks nothing.
+    EXPECT_EQ(PageRows(Get(client, kPath).body),
+              (std::vector<std::string>{"1|Annie| 30.000 秒ミロン",
+                                        "2|&lt;b&gt;Miron&lt;/b&gt;| 12.345 秒ミロン"}));
+}
+
+TEST_P(RankingHttp, BetterRideReplacesWorseAndReplayedRidesChangeNothing)
+{
+    Start();
+    httplib::Client client = server->Client();
+    const InstallToken token = TokenOf(5);
+    ASSERT_EQ(Register(client, 10'000, token, "one").status, 200);
+
+    Answer replay = Register(client, 10'000, token, "two");
+    EXPECT_EQ(replay.status, 200);
+    EXPECT_NE(replay.body.find("排行榜不變"), std::string::npos);
+    Answer worse = Register(client, 9'000, token, "three");
+    EXPECT_EQ(worse.status, 200);
+    EXPECT_EQ(PageRows(worse.body), (std::vector<std::string>{"*1|one| 10.000 秒ミロン"}));
+
+    clock.nowMs += 1000;
+    Answer better = Register(client, 11'000, token, "four");
+    EXPECT_EQ(PageRows(better.body), (std::vector<std::string>{"*1|four| 11.000 秒ミロン"}));
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_P(RankingHttp, BadInputGetsAClearAnswerAndStoresNothing)
+{
+    Start();
+    httplib::Client client = server->Client();
+    const std::string good = MessageFor(12'345, TokenOf(9));
+    std::string tampered = good;
+    tampered[10] = tampered[10] == 'A' ? 'B' : 'A';
+    struct Case {
+        const char* name;
+        std::string message;
+        std::string riderName;
+        int status;
+        const char* shows;
+    } cases[] = {
+        {"no message", "", "rider", 400, "沒有成績資料"},
+        {"short", good.substr(0, 6), "rider", 400, "成績資料已損壞或被修改"},
+        {"odd", good.substr(1), "rider", 400, "成績資料格式不正確"},
+        {"not hex", "<script>alert(1)</script>", "rider", 400, "成績資料格式不正確"},
+        {"tampered", tampered, "rider", 400, "成績資料已損壞或被修改"},
+        {"another product", PackScoreMessage("XX999", " 12.345", 12'345, TokenOf(9)), "rider", 400,
+         "這不是本遊戲的成績"},
+        {"time text of another value", PackScoreMessage(kProductCode, " 99.999", 12'345, TokenOf(9)),
+         "rider", 400, "時間與成績不符"},
+        {"implausible value", MessageFor(5'000'000, TokenOf(9)), "rider", 400, "成績超出可接受的範圍"},
+        {"malformed token", MessageFor(12'345, InstallToken{0, 0}), "rider", 400, "玩家代碼無效"},
+        {"empty name", good, "", 400, "請輸入名字"},
+        {"name too long", good, "abcdefghijklmnopq", 400, "名字太長"},
+        {"name with a control character", good, "a\x1b[31mb", 400, "名字含有無法顯示的字元"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer posted = Post(client, {{"Z", c.message}, {"name", c.riderName}});
+        EXPECT_EQ(posted.status, c.status);
+        EXPECT_NE(posted.body.find(c.shows), std::string::npos) << posted.body;
+        EXPECT_EQ(posted.body.find("<script>"), std::string::npos) << "shown unescaped";
+        if (c.riderName == "rider") { // the message is at fault: the link shows the same
+            const Answer shown = Get(client, kPath + "?Z" + httplib::detail::encode_query_param(c.message));
+            EXPECT_EQ(shown.status, c.status);
+            EXPECT_NE(shown.body.find(c.shows), std::string::npos);
+        }
+    }
+    EXPECT_EQ(Rows(), 0);
+}
+
+TEST_P(RankingHttp, NameErrorShowsTheFormAgainWithTheTypedText)
+{
+    Start();
+    httplib::Client client = server->Client();
+    const std::string message = MessageFor(12'345, TokenOf(3));
+    const Answer answer = Post(client, {{"Z", message}, {"name", "\"><i>much too long a name"}});
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_NE(answer.body.find("name=\"Z\" value=\"" + message + "\""), std::string::npos);
+    EXPECT_NE(answer.body.find("value=\"&quot;&gt;&lt;i&gt;much too long a name\""), std::string::npos);
+}
+
+TEST_P(RankingHttp, PlayerBelowTheTopHundredSeesTheirOwnPlace)
+{
+    for (uint32_t i = 0; i < kTopCount; ++i) {
+        const Ride ride{TokenText(TokenOf(1000 + i)), "r" + std::to_string(i), 50'000 + i,
+                        TimeText(50'000 + i), 1};
+        ASSERT_EQ(fresh->store->SaveIfBest(ride), StoreResult::Saved);
+    }
+    Start();
+    httplib::Client client = server->Client();
+    const Answer answer = Register(client, 12'345, TokenOf(7), "late");
+    ASSERT_EQ(answer.status, 200);
+    const std::vector<std::string> rows = PageRows(answer.body);
+    ASSERT_EQ(rows.size(), kTopCount + 1);
+    EXPECT_EQ(rows.front(), "1|r99| 50.099 秒ミロン");
+    EXPECT_EQ(rows.back(), "*101|late| 12.345 秒ミロン");
+    EXPECT_NE(answer.body.find("<tr class=\"gap\">"), std::string::npos);
+}
+
+TEST_P(RankingHttp, JsonApiHasTheSameRows)
+{
+    Start();
+    httplib::Client client = server->Client();
+    ASSERT_EQ(Register(client, 30'000, TokenOf(1), "An\"nie").status, 200);
+    ASSERT_EQ(Register(client, 12'345, TokenOf(2), "ミロン").status, 200);
+    const httplib::Result result = client.Get(kApiPath);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    const std::string registered = std::to_string(clock.nowMs);
+    EXPECT_EQ(result->body,
+              "{\"unit\":\"秒ミロン\",\"count\":2,\"rides\":["
+              "{\"place\":1,\"name\":\"An\\\"nie\",\"timeMs\":30000,\"timeText\":\" 30.000\","
+              "\"registeredMs\":" + registered + "},"
+              "{\"place\":2,\"name\":\"ミロン\",\"timeMs\":12345,\"timeText\":\" 12.345\","
+              "\"registeredMs\":" + registered + "}]}\n");
+}
+
+TEST_P(RankingHttp, PlayerRateLimitAnswers429UntilTimePasses)
+{
+    RankingLimits limits = OpenLimits();
+    limits.perToken = {6, 2}; // two at once, then one every 10 s
+    Start(limits);
+    httplib::Client client = server->Client();
+    EXPECT_EQ(Register(client, 10'000, TokenOf(1), "a").status, 200);
+    EXPECT_EQ(Register(client, 11'000, TokenOf(1), "a").status, 200);
+    const Answer refused = Register(client, 12'000, TokenOf(1), "a");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.retryAfter, "10");
+    EXPECT_NE(refused.body.find("請求過於頻繁"), std::string::npos);
+    EXPECT_EQ(Register(client, 12'000, TokenOf(2), "b").status, 200) << "another player is not held up";
+    EXPECT_EQ(fresh->store->Find(TokenText(TokenOf(1))).value().ride.timeMs, 11'000u);
+
+    clock.nowMs += 10'000;
+    EXPECT_EQ(Register(client, 12'000, TokenOf(1), "a").status, 200);
+    EXPECT_EQ(fresh->store->Find(TokenText(TokenOf(1))).value().ride.timeMs, 12'000u);
+}
+
+TEST_P(RankingHttp, AddressRateLimitCoversEveryRequest)
+{
+    RankingLimits limits = OpenLimits();
+    limits.perAddress = {60, 3};
+    Start(limits);
+    httplib::Client client = server->Client();
+    EXPECT_EQ(Get(client, kPath).status, 200);
+    EXPECT_EQ(Get(client, kApiPath).status, 200);
+    EXPECT_EQ(Register(client, 10'000, TokenOf(1), "a").status, 200);
+    const Answer refused = Register(client, 11'000, TokenOf(2), "b");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.retryAfter, "1");
+    EXPECT_EQ(Rows(), 1);
+    clock.nowMs += 1000;
+    EXPECT_EQ(Get(client, kPath).status, 200);
+}
+
+TEST_P(RankingHttp, OversizedRequestIsRefused)
+{
+    Start();
+    httplib::Client client = server->Client();
+    const std::string name(20'000, 'x');
+    const Answer answer = Register(client, 10'000, TokenOf(1), name);
+    EXPECT_EQ(answer.status, 413);
+    EXPECT_EQ(Rows(), 0);
+}
+
+TEST_P(RankingHttp, BarredPlayerCannotRegister)
+{
+    Start();
+    httplib::Client client = server->Client();
+    ASSERT_EQ(Register(client, 10'000, TokenOf(1), "cheat").status, 200);
+    ASSERT_EQ(fresh->store->Bar(TokenText(TokenOf(1)), clock.nowMs), StoreResult::Saved);
+    EXPECT_EQ(Get(client, kPath + "?Z" + MessageFor(20'000, TokenOf(1))).status, 403);
+    const Answer answer = Register(client, 20'000, TokenOf(1), "cheat");
+    EXPECT_EQ(answer.status, 403);
+    EXPECT_NE(answer.body.find("此玩家不能登錄成績"), std::string::npos);
+    EXPECT_EQ(Rows(), 0);
+}
+
+TEST_P(RankingHttp, OtherPathsAndMethods)
+{
+    Start();
+    httplib::Client client = server->Client();
+    EXPECT_EQ(Get(client, "/nothing/here").status, 404);
+    EXPECT_EQ(client.Delete(kPath)->status, 405);
+    EXPECT_EQ(client.Post(kApiPath, "", "text/plain")->status, 405);
+    const Answer health = Get(client, kHealthPath);
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body, "ok\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, RankingHttp,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         [](const auto& info) { return StoreKindName(info.param); });
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "server_config.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+bool Parse(std::vector<const char*> args, ServerConfig* config, std::string* error)
+{
+    args.insert(args.begin(), "mg_ranking_server");
+    return ParseServerArgs(static_cast<int>(args.size()), args.data(), config, error);
+}
+
+TEST(ServerConfig, DefaultsListenOnLoopbackWithAFileDatabase)
+{
+    ServerConfig config;
+    std::string error;
+    ASSERT_TRUE(Parse({}, &config, &error)) << error;
+    EXPECT_EQ(config.listenHost, "127.0.0.1");
+    EXPECT_EQ(config.listenPort, kDefaultPort);
+    EXPECT_EQ(config.db, kDefaultDb);
+    EXPECT_EQ(config.command, ServerCommand::Serve);
+}
+
+TEST(ServerConfig, ReadsEveryOption)
+{
+    ServerConfig config;
+    std::string error;
+    ASSERT_TRUE(Parse({"--listen", "[::1]:9000", "--db", "host=/tmp dbname=r", "--min-ms", "100",
+                       "--max-ms", "200", "--address-limit", "0", "--token-limit", "10",
+                       "--max-body-bytes", "1000", "--threads", "2", "--quiet", "bar",
+                       "0123456789abcdef"},
+                      &config, &error))
+        << error;
+    EXPECT_EQ(config.listenHost, "::1");
+    EXPECT_EQ(config.listenPort, 9000);
+    EXPECT_EQ(config.db, "host=/tmp dbname=r");
+    EXPECT_EQ(config.limits.intake.minRideMs, 100u);
+    EXPECT_EQ(config.limits.intake.maxRideMs, 200u);
+    EXPECT_EQ(config.limits.perAddress.perMinute, 0);
+    EXPECT_EQ(config.limits.perToken.perMinute, 10);
+    EXPECT_EQ(config.http.maxBodyBytes, 1000u);
+    EXPECT_EQ(config.http.workerThreads, 2u);
+    EXPECT_FALSE(config.logRequests);
+    EXPECT_EQ(config.command, ServerCommand::Bar);
+    EXPECT_EQ(config.token, "0123456789ABCDEF");
+}
+
+TEST(ServerConfig, RefusesBadValuesWithAMessage)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        const char* says;
+    } cases[] = {
+        {"unknown option", {"--colour"}, "unknown argument '--colour'"},
+        {"listen without port", {"--listen", "localhost"}, "--listen needs HOST:PORT"},
+        {"port out of range", {"--listen", ":70000"}, "--listen needs HOST:PORT"},
+        {"missing value", {"--db"}, "--db needs"},
+        {"not a number", {"--max-ms", "lots"}, "--max-ms needs a number"},
+        {"no threads", {"--threads", "0"}, "--threads needs a number from 1"},
+        {"range upside down", {"--min-ms", "5", "--max-ms", "4"}, "--min-ms is above --max-ms"},
+        {"short token", {"remove", "0123"}, "remove needs a token"},
+        {"token with junk", {"bar", "0123456789abcdeg"}, "bar needs a token"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerConfig config;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, &config, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+} // namespace

@@ -75,28 +75,51 @@ bool ParseAssetArchive(const uint8_t* bytes, size_t length, std::vector<AssetArc
 
 CAssetArchive::~CAssetArchive() { Release(); }
 
+void CAssetArchive::SweepLeftovers() { platform::sweepLeftoverCopies(platform::privateFolderPath()); }
+
 int CAssetArchive::Extract(unsigned id)
 {
     Release();
     std::vector<uint8_t> resource;
     if (!platform::readQtResource(platform::qtResourcePath("PACK_DATA", std::to_string(id & 0xFFFF)),
-                                  &resource))
+                                  &resource)) {
+        m_strFailure = "the archive resource is missing";
         return 0;
+    }
     return ExtractBytes(resource.data(), resource.size());
+}
+
+bool CAssetArchive::PrepareDirectory(std::string* directory)
+{
+    if (!m_directory.empty()) {
+        *directory = m_directory;
+        return true;
+    }
+    if (m_folder.path().empty() && !m_folder.create(platform::privateFolderPath(), &m_strFailure))
+        return false;
+    *directory = m_folder.path();
+    return true;
 }
 
 int CAssetArchive::ExtractBytes(const uint8_t* bytes, size_t length)
 {
     Release();
+    m_strFailure.clear();
     std::vector<AssetArchiveItem> items;
     // The whole archive is checked before the first file is made, so a damaged one leaves
     // no file behind.
-    if (!ParseAssetArchive(bytes, length, &items))
+    if (!ParseAssetArchive(bytes, length, &items)) {
+        m_strFailure = "the archive resource is damaged";
+        return 0;
+    }
+    std::string directory;
+    if (!PrepareDirectory(&directory))
         return 0;
     bool complete = true;
     for (const AssetArchiveItem& item : items) {
         platform::TempFile file;
-        if (!file.create("mgr", m_directory)) {
+        if (!file.create("mgr", directory)) {
+            m_strFailure = directory + ": " + std::strerror(file.lastError());
             complete = false;
             break;
         }
@@ -107,6 +130,7 @@ int CAssetArchive::ExtractBytes(const uint8_t* bytes, size_t length)
         m_entries.push_back(std::move(entry));
         const bool written = file.write(item.data, item.size);
         if (!file.close() || !written) {
+            m_strFailure = file.path() + ": " + std::strerror(file.lastError());
             complete = false;
             break;
         }

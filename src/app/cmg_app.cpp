@@ -1,5 +1,6 @@
 #include "app/cmg_app.h"
 
+#include "app/casset_archive.h"
 #include "app/cmg_frame.h"
 #include "app/cmg_view.h"
 #include "framework/mg_game.h"
@@ -56,6 +57,8 @@ int CMgApp::InitInstance()
     platform::setCursorControl(m_cursor.get());
     if (!m_guard.Acquire(frame->Info().code.c_str(), frame, 1))
         return 0;
+    // Only the copy that holds the lock may tell leftovers from the files of a running copy.
+    CAssetArchive::SweepLeftovers();
     return frame->InitialPlacement();
 }
 

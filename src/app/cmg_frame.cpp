@@ -20,6 +20,8 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include <cstdio>
+
 // [SECTION] construction and placement
 // [SECTION] start message and commands
 // [SECTION] the host: run state and results
@@ -140,6 +142,9 @@ void CMgFrame::OnStartGame()
     repaint();
     const QString caption = QString::fromStdString(m_info.title);
     if (m_info.usesArchive && !m_archive.Extract(kArchiveResourceId)) {
+        // The box keeps the program's one message; what went wrong is for whoever can fix it.
+        std::fprintf(stderr, "miron-rodeo: the assets could not be extracted: %s\n",
+                     m_archive.FailureCause().c_str());
         platform::showMessageBox({"リソースが壊れています。", m_info.title, platform::MessageIcon::Hand});
         DestroyMainWindow();
         return;

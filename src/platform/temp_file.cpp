@@ -18,8 +18,10 @@ bool TempFile::create(const std::string& prefix, const std::string& directory)
     close();
     m_path.clear();
     const std::string dir = directory.empty() ? systemTempDirectory() : directory;
-    if (dir.empty())
+    if (dir.empty()) {
+        m_error = ENOENT;
         return false;
+    }
     std::string pattern = dir;
     if (pattern.back() != '/')
         pattern += '/';
@@ -29,7 +31,7 @@ bool TempFile::create(const std::string& prefix, const std::string& directory)
     // mkostemp opens with O_CREAT | O_EXCL and mode 0600: the file is ours alone.
     const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return fail();
     m_fd = fd;
     m_path.assign(name.data());
     return true;
@@ -37,14 +39,16 @@ bool TempFile::create(const std::string& prefix, const std::string& directory)
 
 bool TempFile::write(const uint8_t* data, size_t size)
 {
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_error = EBADF;
         return false;
+    }
     while (size > 0) {
         const ssize_t n = ::write(m_fd, data, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return fail();
         }
         data += n;
         size -= size_t(n);
@@ -58,7 +62,13 @@ bool TempFile::close()
         return true;
     const int rc = ::close(m_fd);
     m_fd = -1;
-    return rc == 0;
+    return rc == 0 || fail();
+}
+
+bool TempFile::fail()
+{
+    m_error = errno;
+    return false;
 }
 
 std::string systemTempDirectory()

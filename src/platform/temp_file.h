@@ -1,7 +1,9 @@
 // temp_file.h -- temporary files for extracted assets. Each is created exclusively and
 // owner-only under a name the system makes unique ("<prefix>" and six random characters) and
 // is written through the descriptor that created it: no name is ever deleted and created
-// again, so another local user cannot slip a file or a link in between.
+// again, so another local user cannot slip a file or a link in between. The program keeps
+// them in its private folder (private_folder.h), where no one else can replace them before
+// the loaders open them again by path.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +31,14 @@ public:
     // Closes the descriptor; false when the system reports a failed write-back.
     bool close();
 
+    // The system's error number of the last failed create, write or close.
+    int lastError() const { return m_error; }
+
 private:
+    bool fail();
+
     int m_fd = -1;
+    int m_error = 0;
     std::string m_path;
 };
 

@@ -2,6 +2,7 @@
 // to case, and a table of damaged archives, each of which fails without leaving a file.
 #include "app/casset_archive.h"
 
+#include "platform/private_folder.h"
 #include "platform/temp_file.h"
 
 #include <gtest/gtest.h>
@@ -251,17 +252,57 @@ TEST(TempName, ReservesAnOwnerOnlyFileUnderTheSystemsTempDir)
     ASSERT_EQ(stat(a.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(mgMakeTempName("mgr", "/nonexistent-folder-for-mgr"), "");
+    EXPECT_EQ(dir.mgrFiles(), 2); // only the two names reserved above
+}
 
-    // Extraction into the system temp dir (the program's case) also cleans up after itself.
+TEST(AssetArchive, ExtractsIntoThisCopysPrivateFolderAndRemovesItAfterwards)
+{
+    ScratchDir dir;
     setenv("TMPDIR", dir.path().c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    const fs::path base = platform::privateFolderPath();
+    EXPECT_EQ(base.parent_path(), dir.path());
+    fs::path folder;
     {
         CAssetArchive archive;
         const std::vector<uint8_t> good = makeArchive(kNine);
         ASSERT_EQ(archive.ExtractBytes(good.data(), good.size()), 1);
-        EXPECT_EQ(dir.mgrFiles(), 11);
+        folder = fs::path(archive.Find("bg.bmp")).parent_path();
+        EXPECT_EQ(folder.parent_path(), base);
+        struct stat st {};
+        ASSERT_EQ(stat(base.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "the private folder is the owner's alone";
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+                  10); // nine entries and the copy's lock
     }
     unsetenv("TMPDIR");
-    EXPECT_EQ(dir.mgrFiles(), 2); // only the two names reserved above
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(AssetArchive, FailureNamesTheFolderAndTheReason)
+{
+    CAssetArchive archive;
+    archive.SetDirectory("/nonexistent-folder-for-mgr");
+    const std::vector<uint8_t> good = makeArchive(kNine);
+    EXPECT_EQ(archive.ExtractBytes(good.data(), good.size()), 0);
+    EXPECT_EQ(archive.FailureCause(), "/nonexistent-folder-for-mgr: No such file or directory");
+
+    const std::vector<uint8_t> damaged(good.begin(), good.begin() + 20);
+    EXPECT_EQ(archive.ExtractBytes(damaged.data(), damaged.size()), 0);
+    EXPECT_EQ(archive.FailureCause(), "the archive resource is damaged");
+
+    archive.SetDirectory({});
+    ScratchDir dir;
+    setenv("TMPDIR", dir.path().c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    // A folder open to others in the private folder's place is not used.
+    const std::string base = platform::privateFolderPath();
+    fs::create_directory(base);
+    fs::permissions(base, fs::perms::all);
+    EXPECT_EQ(archive.ExtractBytes(good.data(), good.size()), 0);
+    EXPECT_EQ(archive.FailureCause().rfind(base + ": not a private", 0), 0u)
+        << archive.FailureCause();
+    unsetenv("TMPDIR");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 # A game killed outright (kill -9) loses nothing a player did: a placed, named ride is on disk
-# while the records dialog that follows it is still open, and the next start reads it.
+# while the records dialog that follows it is still open, and the next start reads it. What
+# the killed copy left (its extracted assets) is gone once the next copy has started.
 source "$E2E_LIB"
 
 # send_keys ID KEY...: activates the window, then sends the keys to it.
@@ -29,8 +30,11 @@ sleep 0.2
 xdotool type --window "$card" --delay 30 "Kid"
 send_keys "$card" Tab Tab space # "取消": name stored, records follow
 wait_title "$game_pid" "記錄" 10 >/dev/null || fail "取消 did not lead to the records"
+killed=$(asset_files)
+[ "$(echo "$killed" | wc -l)" = 9 ] || fail "the running game had not its nine assets: $killed"
 kill -9 "$game_pid"
 wait_exit "$game_pid" 5 || fail "kill -9 did not end the game"
+[ "$(asset_files)" = "$killed" ] || fail "expected the killed game's assets to remain until the next start"
 
 saved=$(profile_value) || true
 echo "$saved" | grep -Eq '^MX100=[0-9A-F]{732}$' || fail "the named ride was not on disk: '$saved'"
@@ -40,6 +44,10 @@ echo "$saved" | grep -Eq '^MX100=[0-9A-F]{732}$' || fail "the named ride was not
 start_game
 win=$(wait_window "$game_pid" 20) || fail "no game window after the restart"
 sleep 3
+for f in $killed; do
+  [ -e "$f" ] && fail "the killed game's $f is still there after the next start"
+done
+[ "$(asset_files | wc -l)" = 9 ] || fail "the restarted game has not its own nine assets: $(asset_files)"
 end_with_escape "$win" "$game_pid"
 [ "$exit_code" = 0 ] || fail "the restarted game ended with $exit_code"
 [ "$(profile_value)" = "$saved" ] || fail "the restart did not keep the ride: $(profile_value)"

@@ -30,6 +30,12 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# asset_files: the extracted asset files ("mgr" and six characters) in the game's runtime and
+# temporary folders, one path a line.
+asset_files() {
+  find "$XDG_RUNTIME_DIR" "$TMPDIR" -type f -name 'mgr??????' 2>/dev/null || true
+}
+
 # start_game: starts the executable in the background; sets game_pid.
 start_game() {
   "$MIRON_RODEO" >"$e2e_home/game-$$.log" 2>&1 &

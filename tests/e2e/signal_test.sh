@@ -14,7 +14,7 @@ for signal in TERM INT; do
   fi
   win=$(wait_window "$game_pid" 20) || fail "no game window appeared"
   sleep 3 # the start-up sequence; then the archive is extracted
-  ls "$TMPDIR"/mgr* >/dev/null 2>&1 || fail "no extracted assets while the game runs"
+  [ -n "$(asset_files)" ] || fail "no extracted assets while the game runs"
   if [ "$signal" = INT ]; then
     xdotool windowactivate "$win" 2>/dev/null || true
     sleep 0.3
@@ -24,7 +24,7 @@ for signal in TERM INT; do
   kill -s "$signal" "$game_pid"
   wait_exit "$game_pid" 10 || fail "SIG$signal did not end the game"
   [ "$exit_code" = 0 ] || fail "SIG$signal: exit code $exit_code"
-  ls "$TMPDIR"/mgr* >/dev/null 2>&1 && fail "SIG$signal: temporary asset files left behind"
+  [ -z "$(asset_files)" ] || fail "SIG$signal: temporary asset files left behind"
   ls "$XDG_CONFIG_HOME"/TAPPERHOUSE/*.conf >/dev/null 2>&1 || fail "SIG$signal: record not saved"
   rm -rf "$XDG_CONFIG_HOME"/TAPPERHOUSE
 done

@@ -11,5 +11,5 @@ sleep 2
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended by itself"
 end_with_escape "$win" "$game_pid"
 [ "$exit_code" = 0 ] || fail "exit code $exit_code"
-ls "$TMPDIR"/mgr* >/dev/null 2>&1 && fail "temporary asset files left behind"
+[ -z "$(asset_files)" ] || fail "temporary asset files left behind: $(asset_files)"
 echo "ok"

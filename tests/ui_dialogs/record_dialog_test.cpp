@@ -7,6 +7,7 @@
 #include "ui/button/cflex_button.h"
 #include "ui/dialogs/cmg_record_dlg.h"
 #include "ui/dialogs/record_table.h"
+#include "ui/dialogs/score_url.h"
 #include "ui/dialogs/send_keys.h"
 #include "ui/string_table.h"
 
@@ -215,6 +216,27 @@ TEST_F(RecordDialog, SendOpensTheRankingUrlWithTheBestRideSealed)
     ASSERT_EQ(browser.urls.size(), 1u);
     ExpectScoreUrl(browser.urls[0], mgLoadString(kStrRankingUrl),
                    ScoreMessageBytes("MX100", " 61.250", 61250, record.token));
+}
+
+TEST_F(RecordDialog, SendGoesToTheRankingUrlSetForTheRun)
+{
+    test::UrlRecorder browser({QStringLiteral("http"), QStringLiteral("https")});
+    setenv(kRankingUrlVariable, "http://127.0.0.1:8611/cgi-bin/ranking/rdiv.cgi?lang=en#top", 1);
+    CMgRecordDlg dlg(nullptr, record, info, -1);
+    dlg.show();
+    dlg.SendScore();
+    unsetenv(kRankingUrlVariable);
+    ASSERT_EQ(browser.urls.size(), 1u);
+    const QUrl& url = browser.urls[0];
+    EXPECT_EQ(url.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(url.port(), 8611);
+    EXPECT_EQ(url.fragment(), QStringLiteral("top"));
+    const QString query = url.query(QUrl::FullyEncoded);
+    ASSERT_TRUE(query.startsWith(QStringLiteral("lang=en&Z"))) << query.toStdString();
+    const std::vector<uint8_t> message = ScoreMessageBytes("MX100", " 61.250", 61250, record.token);
+    std::vector<uint8_t> unsealed;
+    ASSERT_TRUE(Unseal(query.mid(9).toStdString(), message.size(), &unsealed));
+    EXPECT_EQ(unsealed, message);
 }
 
 TEST_F(RecordDialog, ClickOnTheSendButtonSends)

@@ -6,6 +6,7 @@
 #include "ui/button/cflex_button.h"
 #include "ui/dialogs/cmg_cgi_path_dlg.h"
 #include "ui/dialogs/record_table.h"
+#include "ui/dialogs/score_url.h"
 #include "ui/dialogs/send_keys.h"
 #include "ui/string_table.h"
 
@@ -158,8 +159,8 @@ std::string CMgRecordDlg::ScoreUrl(const std::string& base) const
 {
     const RankEntry& best = m_record.ranking[0];
     const std::string bestText = mgRecordText(best.timeText, sizeof best.timeText).toStdString();
-    const std::string url = base.empty() ? std::string(mgLoadString(kStrRankingUrl)) : base;
-    return url + "?Z" + PackScoreMessage(m_info.code, bestText, best.timeMs, m_record.token);
+    const std::string url = base.empty() ? mgRankingBaseUrl() : base;
+    return mgPlaceScore(url, PackScoreMessage(m_info.code, bestText, best.timeMs, m_record.token));
 }
 
 void CMgRecordDlg::SendScore()

@@ -39,7 +39,8 @@ public:
     // The send button: opens the ranking URL with the sealed best result.
     void SendScore();
 
-    // The URL SendScore opens for a given base ("" for the default of the string table).
+    // The URL SendScore opens for a given base ("" for the ranking URL of the build or the
+    // environment, ui/dialogs/score_url.h).
     std::string ScoreUrl(const std::string& base) const;
 
     // Advances the slide-in when its next step is due (the timer calls it; tests may).

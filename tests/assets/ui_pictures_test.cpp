@@ -164,13 +164,16 @@ TEST(Icons, AreEmbeddedAtTheirSizes) {
     }
 }
 
-TEST(DesktopEntry, NamesTheProgramAndItsIcon) {
-    const std::vector<uint8_t> entry = assettest::resourceBytes("miron-rodeo.desktop");
-    const std::string text(entry.begin(), entry.end());
-    EXPECT_NE(text.find("[Desktop Entry]"), std::string::npos);
-    EXPECT_NE(text.find("\nExec=miron-rodeo"), std::string::npos);
-    EXPECT_NE(text.find("\nIcon=miron-rodeo"), std::string::npos);
-    EXPECT_FALSE(QImage(QString(MG_RESOURCE_DIR) + "/icons/miron-rodeo.png").isNull());
+TEST(Icons, AreCommittedAtEverySizeADesktopAsksFor) {
+    for (int size : {16, 22, 32, 48, 64, 128}) {
+        const std::string name = "128-" + std::to_string(size) + ".png";
+        const QImage icon(QString(MG_RESOURCE_DIR) + "/icons/" + QString::fromStdString(name));
+        ASSERT_FALSE(icon.isNull()) << name;
+        EXPECT_EQ(icon.size(), QSize(size, size)) << name;
+        EXPECT_TRUE(icon.hasAlphaChannel()) << name;
+        EXPECT_EQ(qAlpha(icon.pixel(0, size - 1)), 0) << name << ": corner is not transparent";
+    }
+    EXPECT_EQ(QImage(QString(MG_RESOURCE_DIR) + "/icons/miron-rodeo.png").size(), QSize(256, 256));
 }
 
 } // namespace

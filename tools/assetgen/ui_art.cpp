@@ -462,7 +462,7 @@ std::vector<UiPicture> drawUiPictures() {
         out.push_back({159 + i, splash(i), false, false, std::to_string(159 + i) + ".bmp"});
     }
     out.push_back({128, programIcon(256), false, true, "miron-rodeo.png"});
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 22, 32, 48, 64, 128}) {
         out.push_back({128, programIcon(size), false, true, "128-" + std::to_string(size) + ".png"});
     }
     out.push_back({152, sendIcon(), false, true, "152.png"});

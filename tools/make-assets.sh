@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates every picture and sound under resources/ (sheets, sounds, UI bitmaps, icons)
 # and the contact sheets and scenes under docs/assets/. Needs Qt 6, fonts-noto-cjk and
-# espeak-ng (`bash scripts/setup.sh game assets` installs them). Running it again gives
-# byte-identical files.
+# espeak-ng (`bash scripts/setup.sh game assets` installs them). Running it again on the same
+# machine gives byte-identical files; the README says which few pixels another may differ in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ASSETGEN_BUILD_DIR:-$root/build-assetgen}

@@ -59,6 +59,8 @@ int CMgApp::InitInstance()
         return 0;
     // Only the copy that holds the lock may tell leftovers from the files of a running copy.
     CAssetArchive::SweepLeftovers();
+    if (platform::ProfileStore* store = platform::profileStore())
+        store->removeStaleTemporaries();
     return frame->InitialPlacement();
 }
 

@@ -431,13 +431,7 @@ void CMgFrame::closeEvent(QCloseEvent* event)
     DestroyMainWindow();
 }
 
-void CMgFrame::SaveRecordNow()
-{
-    // A failed write keeps the previous value on disk; there is nothing better to do than
-    // to say so for a developer and try again at the next save.
-    if (!SaveRecord(m_record, m_info.code.c_str()))
-        mgDebugPrint("record not saved\n");
-}
+void CMgFrame::SaveRecordNow() { m_saver.Save(m_record, m_info); }
 
 void CMgFrame::DestroyMainWindow()
 {

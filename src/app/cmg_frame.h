@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/casset_archive.h"
+#include "app/record_saver.h"
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
 #include "records/core/mg_info_record.h"
@@ -111,6 +112,7 @@ private:
     CMgToolBar m_wndToolBar;      // the toolbar strip above the picture
     MgInfoRecord m_record{};
     int m_bRecordLoaded = 0;
+    CRecordSaver m_saver;         // saves m_record, says once when that fails
     CAssetArchive m_archive;
     MgGameInfo m_info;
     int m_bResumeAfterModal = 0;  // a run paused for a modal action resumes after it

@@ -18,10 +18,13 @@ bool readFrom(const std::map<MemoryProfileStore::Key, std::string>& map,
 }
 
 bool writeTo(std::map<MemoryProfileStore::Key, std::string>& map, int* writes, bool fail,
-             const std::string& section, const std::string& key, const std::string& value)
+             const std::string& section, const std::string& key, const std::string& value,
+             std::string* failure)
 {
-    if (fail)
+    if (fail) {
+        *failure = "memory: no space left";
         return false;
+    }
     map[{section, key}] = value;
     ++*writes;
     return true;
@@ -62,10 +65,13 @@ struct IniLine {
     bool hasEnd = false;
 };
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 std::vector<IniLine> splitLines(std::string_view text)
 {
     std::vector<IniLine> lines;
-    size_t pos = 0;
+    // A byte-order mark (as editors on some systems write) belongs to no line.
+    size_t pos = text.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
     while (pos < text.size()) {
         const size_t end = text.find('\n', pos);
         IniLine line;
@@ -104,6 +110,9 @@ bool entryOf(std::string_view line, std::string_view* key, std::string_view* val
         return false;
     *key = trimmed(content.substr(0, equals));
     *value = trimmed(content.substr(equals + 1));
+    // A value in double quotes is the text between them.
+    if (value->size() >= 2 && value->front() == '"' && value->back() == '"')
+        *value = value->substr(1, value->size() - 2);
     return true;
 }
 
@@ -128,7 +137,7 @@ bool MemoryProfileStore::readProfile(const std::string& section, const std::stri
 bool MemoryProfileStore::writeProfile(const std::string& section, const std::string& entry,
                                       const std::string& value)
 {
-    return writeTo(profile, &profileWrites, failWrites, section, entry, value);
+    return writeTo(profile, &profileWrites, failWrites, section, entry, value, &m_lastFailure);
 }
 
 bool MemoryProfileStore::readTokenFile(const std::string& section, const std::string& key,
@@ -140,7 +149,7 @@ bool MemoryProfileStore::readTokenFile(const std::string& section, const std::st
 bool MemoryProfileStore::writeTokenFile(const std::string& section, const std::string& key,
                                         const std::string& value)
 {
-    return writeTo(tokenFile, &tokenFileWrites, failWrites, section, key, value);
+    return writeTo(tokenFile, &tokenFileWrites, failWrites, section, key, value, &m_lastFailure);
 }
 
 bool findIniValue(std::string_view text, std::string_view section, std::string_view key,

@@ -37,6 +37,16 @@ public:
                                std::string* value) = 0;
     virtual bool writeTokenFile(const std::string& section, const std::string& key,
                                 const std::string& value) = 0;
+
+    // Why the last write that returned false failed: the file and the system's reason.
+    const std::string& lastFailure() const { return m_lastFailure; }
+
+    // Deletes what writes that never finished (a killed copy's) left beside the files. Called
+    // once at start, by the copy that holds the instance lock.
+    virtual void removeStaleTemporaries() {}
+
+protected:
+    std::string m_lastFailure;
 };
 
 // The installed store, or nullptr: then nothing is read and every write fails.
@@ -86,7 +96,8 @@ public:
 
 // Ini text as profile files keep it: "[section]" lines, then "key=value" lines; names compare
 // without regard to ASCII case and without surrounding blanks; lines starting with ';' are
-// comments; "\r\n" line ends are read too.
+// comments; "\r\n" line ends, a leading UTF-8 byte-order mark and a value in double quotes
+// are read too, as the platform's settings reader reads them.
 
 // The value of key in section, trimmed. False when there is none.
 bool findIniValue(std::string_view text, std::string_view section, std::string_view key,

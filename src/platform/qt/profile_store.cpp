@@ -2,20 +2,15 @@
 // the token file "wconf.ini" in the generic config directory.
 //
 // Where the profile is an ini file (Linux and the other Unix systems: the ".conf" file that
-// QSettings names), we read and write that file ourselves, with the same ini text QSettings
-// reads. QSettings writes through QSaveFile, but a write error in its final flush is not seen:
-// with a file-size limit (as with a full disk) it renames a truncated file over the good one
-// and reports NoError. Ours writes a temporary file, checks every write and the flush, syncs
-// and renames (QSaveFile::commit), so the old file stays unless the new one is whole. Where the
+// QSettings names), we read and write that file ourselves (ini_file_store.h), with the same
+// ini text QSettings reads. QSettings writes through QSaveFile, but a write error in its final
+// flush is not seen: with a file-size limit (as with a full disk) it renames a truncated file
+// over the good one and reports NoError, and it cannot say why a write failed. Where the
 // profile is the registry or a preferences store, QSettings writes the value itself and its
 // status after sync() tells whether it arrived.
+#include "platform/ini_file_store.h"
 #include "platform/profile_store.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -30,72 +25,35 @@ constexpr bool kProfileIsIniFile = false;
 constexpr bool kProfileIsIniFile = true;
 #endif
 
-// Profile and token files are small; anything larger is not ours and is left alone.
-constexpr qint64 kMaxIniFileBytes = 64 * 1024;
-
 QString toQt(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-// Reads a small file whole. False when it is missing (*exists false) or unreadable.
-bool readSmallFile(const QString& path, std::string* text, bool* exists)
+std::string tokenFilePath()
 {
-    QFile file(path);
-    *exists = file.exists();
-    if (!*exists || !file.open(QIODevice::ReadOnly) || file.size() > kMaxIniFileBytes)
-        return false;
-    const QByteArray bytes = file.read(kMaxIniFileBytes + 1);
-    if (bytes.size() > kMaxIniFileBytes || file.error() != QFileDevice::NoError)
-        return false;
-    text->assign(bytes.constData(), size_t(bytes.size()));
-    return true;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (dir.isEmpty())
+        return {};
+    return (dir + QLatin1Char('/') + QString::fromLatin1(kTokenFileName)).toStdString();
 }
 
-bool readIniFileValue(const QString& path, const std::string& section, const std::string& key,
-                      std::string* value)
+// The file QSettings keeps this profile in (the user's config directory, organisation,
+// application ".conf"), so that the profile lies where the platform's settings lie.
+std::string profilePath(const QString& organisation, const QString& application)
 {
-    std::string text;
-    bool exists = false;
-    return !path.isEmpty() && readSmallFile(path, &text, &exists) &&
-           findIniValue(text, section, key, value);
+    return QSettings(organisation, application).fileName().toStdString();
 }
 
-// Sets one value in an ini file, keeping the rest of it; all or nothing.
-bool writeIniFileValue(const QString& path, const std::string& section, const std::string& key,
-                       const std::string& value)
-{
-    if (path.isEmpty())
-        return false;
-    std::string text;
-    bool exists = false;
-    // An existing file we cannot read is not replaced: its other keys would be lost.
-    if (!readSmallFile(path, &text, &exists) && exists)
-        return false;
-    std::string updated;
-    if (!setIniValue(text, section, key, value, &updated))
-        return false;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const qint64 size = qint64(updated.size());
-    // Uncommitted, the temporary file is discarded and the old file stays.
-    if (file.write(updated.data(), size) != size || !file.flush())
-        return false;
-    return file.commit();
-}
-
-class SystemProfileStore final : public ProfileStore {
+// The profile in the platform's settings store (registry, preferences); the token file as ini.
+class SettingsProfileStore final : public IniFileProfileStore {
 public:
-    SystemProfileStore(const std::string& organisation, const std::string& application)
-        : m_organisation(toQt(organisation)), m_application(toQt(application))
+    SettingsProfileStore(const QString& organisation, const QString& application)
+        : IniFileProfileStore({}, tokenFilePath()), m_organisation(organisation),
+          m_application(application)
     {
     }
 
     bool readProfile(const std::string& section, const std::string& entry,
                      std::string* value) override
     {
-        if constexpr (kProfileIsIniFile)
-            return readIniFileValue(profilePath(), section, entry, value);
         QSettings settings(m_organisation, m_application);
         const QVariant stored = settings.value(settingsKey(section, entry));
         // Only a plain text is ours; a list or a typed value (someone's edit) is not.
@@ -108,43 +66,20 @@ public:
     bool writeProfile(const std::string& section, const std::string& entry,
                       const std::string& value) override
     {
-        if constexpr (kProfileIsIniFile)
-            return writeIniFileValue(profilePath(), section, entry, value);
         QSettings settings(m_organisation, m_application);
         settings.setAtomicSyncRequired(true);
         settings.setValue(settingsKey(section, entry), toQt(value));
         settings.sync();
-        return settings.status() == QSettings::NoError;
-    }
-
-    bool readTokenFile(const std::string& section, const std::string& key,
-                       std::string* value) override
-    {
-        return readIniFileValue(tokenFilePath(), section, key, value);
-    }
-
-    bool writeTokenFile(const std::string& section, const std::string& key,
-                        const std::string& value) override
-    {
-        return writeIniFileValue(tokenFilePath(), section, key, value);
+        if (settings.status() == QSettings::NoError)
+            return true;
+        m_lastFailure = settings.fileName().toStdString() + ": the settings store refused the value";
+        return false;
     }
 
 private:
     static QString settingsKey(const std::string& section, const std::string& entry)
     {
         return toQt(section) + QLatin1Char('/') + toQt(entry);
-    }
-
-    // The file QSettings keeps this profile in (the user's config directory, organisation,
-    // application ".conf"), so that the profile lies where the platform's settings lie.
-    QString profilePath() const { return QSettings(m_organisation, m_application).fileName(); }
-
-    static QString tokenFilePath()
-    {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        if (dir.isEmpty())
-            return {};
-        return dir + QLatin1Char('/') + QString::fromLatin1(kTokenFileName);
     }
 
     QString m_organisation;
@@ -156,7 +91,10 @@ private:
 std::unique_ptr<ProfileStore> makeSystemProfileStore(const std::string& organisation,
                                                      const std::string& application)
 {
-    return std::make_unique<SystemProfileStore>(organisation, application);
+    if constexpr (kProfileIsIniFile)
+        return std::make_unique<IniFileProfileStore>(
+            profilePath(toQt(organisation), toQt(application)), tokenFilePath());
+    return std::make_unique<SettingsProfileStore>(toQt(organisation), toQt(application));
 }
 
 void installSystemProfileStore(const std::string& organisation, const std::string& application)

@@ -62,13 +62,20 @@ void LoadRecord(MgInfoRecord* record, const char* code)
     SetDefaults(record, code);
 }
 
-bool SaveRecord(const MgInfoRecord& record, const char* code)
+bool SaveRecord(const MgInfoRecord& record, const char* code, std::string* failure)
 {
     platform::ProfileStore* store = StoreFor(code);
-    if (!store)
+    if (!store) {
+        if (failure)
+            *failure = "no profile to save into";
         return false;
+    }
     const std::array<uint8_t, kRecordBytes> bytes = RecordToBytes(record);
-    return store->writeProfile(kProfileSection, code, Seal(bytes.data(), bytes.size()));
+    if (store->writeProfile(kProfileSection, code, Seal(bytes.data(), bytes.size())))
+        return true;
+    if (failure)
+        *failure = store->lastFailure();
+    return false;
 }
 
 InstallToken MakeInstallToken()

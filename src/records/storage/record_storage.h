@@ -8,6 +8,8 @@
 
 #include "records/core/mg_info_record.h"
 
+#include <string>
+
 inline constexpr const char* kProfileSection = "mgInfo";        // the entry is the product code
 inline constexpr const char* kTokenSection = "vertical settings"; // the key is the product code
 inline constexpr const char* kDefaultPlayerName = "\xE3\x81\x82\xE3\x81\xAA\xE3\x81\x9F"; // "あなた"
@@ -23,9 +25,10 @@ inline constexpr int kDefaultWindowHeight = 361;
 void LoadRecord(MgInfoRecord* record, const char* code);
 
 // Seals the record and replaces the profile value. The write is atomic; false when the value
-// was not stored (no store, no code, a failed write). Called when the frame is destroyed and
-// right after a placed ride has been named.
-bool SaveRecord(const MgInfoRecord& record, const char* code);
+// was not stored (no store, no code, a failed write), and then *failure (when given) names the
+// file and the reason. Called when the frame is destroyed and right after a placed ride has
+// been named.
+bool SaveRecord(const MgInfoRecord& record, const char* code, std::string* failure = nullptr);
 
 // The token file side. RestoreToken puts the token from the token file into the record and
 // returns true; when the file holds no valid token (missing, "_default", not 16 hexadecimal

@@ -34,9 +34,3 @@ void SetCurrentState(State state)
 {
     *g_mg.currentState = static_cast<int16_t>(state);
 }
-
-template <class State>
-State CurrentState()
-{
-    return static_cast<State>(*g_mg.currentState);
-}

@@ -41,7 +41,6 @@ void SystemPalette::realize(const LogicalPalette& palette)
         e.flags = 0;
         setEntry(i, e);
     }
-    ++m_realizeCount;
 }
 
 uint8_t SystemPalette::nearestIndex(uint8_t red, uint8_t green, uint8_t blue) const

@@ -48,15 +48,11 @@ public:
     // The entry whose colour lies nearest (squared distance; the lowest index on ties).
     uint8_t nearestIndex(uint8_t red, uint8_t green, uint8_t blue) const;
 
-    // Counts realisations, so that a tester can see that one happened.
-    uint32_t realizeCount() const { return m_realizeCount; }
-
 private:
     void setEntry(int index, const PaletteEntry& entry);
 
     std::array<PaletteEntry, kPaletteSize> m_entries{};
     std::array<uint32_t, kPaletteSize> m_argb{};
-    uint32_t m_realizeCount = 0;
 };
 
 // The screen's system palette, process-wide (main thread only).

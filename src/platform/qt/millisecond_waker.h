@@ -18,7 +18,6 @@ public:
     ~MillisecondWaker() override;
 
     void setArmed(bool armed);
-    bool isArmed() const { return m_armed; }
 
 private:
     void drain();

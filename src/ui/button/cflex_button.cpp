@@ -5,7 +5,6 @@
 #include "ui/button/flex_paint.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -564,11 +563,6 @@ void CFlexButton::hideEvent(QHideEvent* event)
 bool CFlexButton::HitTest(QPoint point) const
 {
     return rect().contains(point);
-}
-
-bool CFlexButton::HitTest() const
-{
-    return HitTest(mapFromGlobal(QCursor::pos()));
 }
 
 // [SECTION] groups

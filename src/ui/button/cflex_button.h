@@ -83,7 +83,6 @@ public:
     int GetDrawState() const;
     void UncheckGroup();
     bool HitTest(QPoint point) const;        // client coordinates
-    bool HitTest() const;                    // the cursor's position
     bool HasCapture() const { return s_pCapture == this; }
 
     // Fields, with their defaults.

@@ -31,8 +31,6 @@ public:
     CMgAboutDlg(QWidget* parent, const MgInfoRecord& record, const MgGameInfo& info);
     ~CMgAboutDlg() override;
 
-    CMgLinkStatic* Link() const { return m_wndLink; }
-
 protected:
     void OnInitDialog() override;
 

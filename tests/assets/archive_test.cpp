@@ -30,6 +30,7 @@ TEST(AssetArchive, IsEmbeddedUncompressedAndHoldsTheNineFilesInOrder) {
     size_t at = 8;
     std::vector<uint32_t> sizes;
     for (const auto& [name, file] : entries) {
+        SCOPED_TRACE(name);
         ASSERT_LE(at + 12, bytes.size());
         EXPECT_EQ(assettest::le32(bytes, at), 0x98982133u);
         const uint32_t nameLength = assettest::le32(bytes, at + 4);
@@ -41,6 +42,7 @@ TEST(AssetArchive, IsEmbeddedUncompressedAndHoldsTheNineFilesInOrder) {
     }
     size_t i = 0;
     for (const auto& [name, file] : entries) {
+        SCOPED_TRACE(name);
         const std::vector<uint8_t> committed = assettest::resourceBytes(std::string("assets/") + file);
         ASSERT_FALSE(committed.empty()) << file;
         ASSERT_EQ(sizes[i], committed.size()) << name;

@@ -151,6 +151,7 @@ TEST(Icons, AreEmbeddedAtTheirSizes) {
     };
     for (const Icon& i : {Icon{"128", 0}, Icon{"128-16", 16}, Icon{"128-32", 32}, Icon{"128-48", 48},
                           Icon{"152", 16}, Icon{"154", 32}}) {
+        SCOPED_TRACE(i.name);
         const QImage icon(QString(":/icon/") + i.name);
         ASSERT_FALSE(icon.isNull()) << i.name;
         if (i.size) {

@@ -123,6 +123,7 @@ TEST_F(FrameStepTest, PointerHidesInsideThePictureInclusiveOfItsEdges)
         {{100, 50}, false},  {{99, 50}, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer at " << c.at.x << "," << c.at.y);
         cursor.setPosition(c.at);
         mgGameStep(1);
         EXPECT_EQ(cursor.visible(), c.visible) << c.at.x << "," << c.at.y;

@@ -167,6 +167,7 @@ TEST_F(SchedulerTest, PriorityOutsideTheRangeIsAFatalReport)
 {
     const int16_t priorities[] = {0, 15, 32767, -1};
     for (int16_t priority : priorities) {
+        SCOPED_TRACE(testing::Message() << "priority " << priority);
         test::MessageBoxRecorder boxes;
         const int destroyedBefore = host.destroyedMainWindow;
         EXPECT_EQ(mgTaskCreate(kLogTable, priority, kTaskRuns, 4), nullptr) << priority;

@@ -80,6 +80,7 @@ TEST_F(TickPresses, AlternatingPressesFromUprightStayWithinOneUnit)
         {false, {-1, 0, -1, 0, -1, 0, -1, 0}},
     };
     for (const Sequence& s : sequences) {
+        SCOPED_TRACE(s.rightFirst ? "right first" : "left first");
         g_rodeo.tilt = 0;
         std::vector<int16_t> tilts;
         for (size_t i = 0; i < s.tilts.size(); ++i) {

@@ -105,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OwnReaderRefuses, ::testing::Range(size_t(0), da
 TEST(OwnReader, AcceptsTheSheetsLayoutAndPaddedRows)
 {
     for (int w : {400, 8, 5, 1}) {
+        SCOPED_TRACE(testing::Message() << "width " << w);
         const std::vector<uint8_t> bytes = validSheet(w, 3);
         MgBmpView view;
         ASSERT_TRUE(klDrawParseBmp(bytes.data(), bytes.size(), &view)) << w;
@@ -143,6 +144,7 @@ TEST(OwnReader, ConvertsEachIndexByTheDepthsRule)
     MgBmpView view;
     ASSERT_TRUE(klDrawParseBmp(bytes.data(), bytes.size(), &view));
     for (int depth : {8, 16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
         auto surface = platform::Surface::create(view.width, 1, depth);
         ASSERT_TRUE(klDrawConvertBmp(view, surface.get(), depth));
         for (size_t i = 0; i < table.size(); ++i) {
@@ -192,6 +194,7 @@ protected:
 TEST_F(FallbackReader, TwentyFourBitFileLoadsKeyedMagenta)
 {
     for (int depth : {16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
         MediaEnv env(depth);
         env.initDisplay();
         mediatest::TempDir dir;
@@ -233,6 +236,7 @@ TEST_F(FallbackReader, ReloadAfterTheOwnReaderKeepsThePreviousKey)
     // 16 bits: the previous key 0 (own reader) keys the fallback surface to black.
     // 32 bits: the key is magenta whatever the previous key was.
     for (int depth : {16, 32}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
         MediaEnv env(depth);
         env.initDisplay();
         mediatest::TempDir dir;

@@ -199,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BlitKeying, TransparentAndNearBlackAtEveryDepth)
 {
     for (int depth : {32, 24, 16}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
         MediaEnv env(depth);
         env.initDisplay();
         mediatest::TempDir dir;

@@ -149,6 +149,7 @@ TEST(DisplayInit, FrontSurfaceFailingInARebuildIsSilent)
 TEST(DisplayInit, RecordsTheScreenDepthAndClears)
 {
     for (int depth : {8, 16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
         MediaEnv env(depth);
         env.initDisplay();
         EXPECT_EQ(g_mg.displayBits, depth);

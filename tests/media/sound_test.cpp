@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WaveReaderRefuses, ::testing::Range(size_t(0), w
 TEST(WaveReader, ReadsPcmInEitherChunkOrder)
 {
     for (bool dataFirst : {false, true}) {
+        SCOPED_TRACE(dataFirst ? "data chunk first" : "format chunk first");
         const auto bytes = mediatest::makeWave(1, 1, 22050, 8, kSamples, {}, dataFirst);
         uint32_t size = 0;
         MgWaveFormat f;

@@ -88,6 +88,7 @@ TEST(Surface, ConvertsEveryDepthToArgb)
         {16, 0xFFFF, 0xFFFFFFFF}, {24, 0x123456, 0xFF123456}, {32, 0x01ABCDEF, 0xFFABCDEF},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " bits, raw 0x" << std::hex << c.raw);
         auto s = Surface::create(3, 2, c.depth);
         s->setPixel(2, 1, c.raw);
         std::vector<uint32_t> out(6 * 2, 0xDEADBEEF);
@@ -136,6 +137,8 @@ TEST(Surface, KeyedCopyOfLongRowsAtEveryDepth)
     constexpr int w = 77;
     forEachVectorLimit([&](int bytes) {
         for (int depth : {8, 16, 24, 32}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, vectors up to " << bytes
+                                            << " bytes");
             auto src = Surface::create(w, 3, depth);
             auto dst = Surface::create(w, 3, depth);
             for (int x = 0; x < w; ++x) {

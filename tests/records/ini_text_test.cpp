@@ -52,6 +52,7 @@ TEST(IniTextTest, SetTable)
         {"[other]\nMX100=1\n", "[other]\nMX100=1\n\n[vertical settings]\nMX100=V\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         std::string out;
         ASSERT_TRUE(platform::setIniValue(c.text, kSection, kKey, "V", &out)) << c.text;
         EXPECT_EQ(out, c.result) << c.text;
@@ -78,6 +79,8 @@ TEST(IniTextTest, RefusesNamesAndValuesThatWouldChangeTheFile)
         {"x\n[y", kKey, "v"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "section \"" << c.section << "\" key \"" << c.key
+                                        << "\" value \"" << c.value << "\"");
         std::string out = "untouched";
         EXPECT_FALSE(platform::setIniValue("[a]\nb=c\n", c.section, c.key, c.value, &out));
         EXPECT_EQ(out, "untouched");

@@ -236,6 +236,7 @@ TEST_F(RecordStorageTest, TokenFileValues)
         {"not a token at all", false, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(none)");
         store.tokenFile.clear();
         if (c.value)
             store.tokenFile[{"vertical settings", kCode}] = c.value;

@@ -121,6 +121,7 @@ TEST(AssignNameTest, Table)
         {"", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         MgInfoRecord record = WithTable({{3000, "previous"}, {2000, "other"}});
         std::strcpy(record.playerName, "あなた");
         AssignName(&record, 0, c.name);

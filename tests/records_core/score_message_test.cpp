@@ -44,6 +44,7 @@ TEST(ScoreMessageTest, LongTextsAreCutTo255BytesWithoutSplittingACharacter)
         {"", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.size() << " bytes of text");
         const std::vector<uint8_t> bytes = UnsealedMessage(PackScoreMessage(c.text, "x", 1, {}));
         ASSERT_GE(bytes.size(), 1u);
         EXPECT_EQ(bytes[0], c.bytes) << c.text.size();

@@ -109,6 +109,8 @@ TEST(ChecksumTest, RemoveTable)
         {{}, ChecksumPlace::Front, false, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(c.bytes)
+                                        << (c.where == ChecksumPlace::Front ? " front" : " back"));
         std::vector<uint8_t> out = {0xEE};
         EXPECT_EQ(RemoveChecksum(c.bytes, c.where, &out), c.ok);
         EXPECT_EQ(out, c.ok ? c.rest : std::vector<uint8_t>{0xEE});
@@ -129,8 +131,10 @@ TEST(SealTest, KnownVectors)
         {{0x42}, ""},
         {{}, ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
         EXPECT_EQ(Seal(c.bytes.data(), c.bytes.size()), c.sealed);
+    }
 }
 
 TEST(SealTest, MatchesTheStepByStepRulesAndRoundTripsForManyLengths)
@@ -190,6 +194,7 @@ TEST(UnsealTest, RejectsWhatIsNotASealOfThatLength)
         {"", 364, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.size() << " chars, n=" << c.n);
         std::vector<uint8_t> out = {0xEE};
         EXPECT_EQ(Unseal(c.text, c.n, &out), c.ok) << c.text.size() << " chars, n=" << c.n;
         if (c.ok)

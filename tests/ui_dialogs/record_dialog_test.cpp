@@ -97,7 +97,7 @@ TEST_F(RecordDialog, SlidesUpInTwelveFramesOfSeventeenRowsThenShowsTheTable)
     platform::ScopedTestClock clock(5000);
     CMgRecordDlg dlg(nullptr, record, info, -1);
     dlg.show();
-    EXPECT_EQ(dlg.m_nRevealState, 1);
+    EXPECT_EQ(dlg.m_nRevealState, kAnimRunning);
     EXPECT_EQ(Shown(dlg), ExpectedReveal(dlg.TablePicture(), 0));
 
     clock.advance(149);
@@ -115,9 +115,9 @@ TEST_F(RecordDialog, SlidesUpInTwelveFramesOfSeventeenRowsThenShowsTheTable)
         ASSERT_EQ(dlg.RevealFrame(), frame) << "frames are 20 ms apart";
         clock.advance(1);
     }
-    EXPECT_EQ(dlg.m_nRevealState, 1);
+    EXPECT_EQ(dlg.m_nRevealState, kAnimRunning);
     dlg.RevealTick();
-    EXPECT_EQ(dlg.m_nRevealState, 0);
+    EXPECT_EQ(dlg.m_nRevealState, kAnimIdle);
     EXPECT_EQ(Shown(dlg), dlg.TablePicture());
 }
 
@@ -152,7 +152,7 @@ TEST_F(RecordDialog, ClosingDuringTheSlideInStopsItAtOnce)
     ASSERT_EQ(dlg.RevealFrame(), 3);
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.m_nRevealState, 0);
+    EXPECT_EQ(dlg.m_nRevealState, kAnimIdle);
     const QImage atClose = Shown(dlg);
     for (int i = 0; i < 20; ++i) {
         clock.advance(20);

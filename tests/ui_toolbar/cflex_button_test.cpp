@@ -81,15 +81,16 @@ struct StateCase {
 
 TEST_F(FlexButtonTest, DrawStatesAreTestedInOrder)
 {
+    using enum CFlexButton::DrawState;
     const StateCase cases[] = {
-        {"normal", true, 0, false, false, false, 0},
-        {"checked, not hovered", true, 1, false, false, false, 4},
-        {"hovered", true, 0, true, false, false, 1},
-        {"hovered while checked", true, 1, true, false, false, 1},
-        {"pressed", true, 0, true, true, false, 2},
-        {"pressed and dragged out", true, 0, true, true, true, 3},
-        {"disabled", false, 0, false, false, false, 5},
-        {"disabled and checked", false, 1, false, false, false, 5},
+        {"normal", true, 0, false, false, false, kStateNormal},
+        {"checked, not hovered", true, 1, false, false, false, kStateChecked},
+        {"hovered", true, 0, true, false, false, kStateHover},
+        {"hovered while checked", true, 1, true, false, false, kStateHover},
+        {"pressed", true, 0, true, true, false, kStatePressed},
+        {"pressed and dragged out", true, 0, true, true, true, kStateDraggedOut},
+        {"disabled", false, 0, false, false, false, kStateDisabled},
+        {"disabled and checked", false, 1, false, false, false, kStateDisabled},
     };
     for (const StateCase& c : cases) {
         CFlexButton b(&dialog);
@@ -226,11 +227,15 @@ TEST_F(FlexButtonTest, ANonFocusableButtonLeavesTheFocusWhereItIs)
 
 TEST_F(FlexButtonTest, KindFollowsTheButtonStyle)
 {
+    using enum CFlexButton::ButtonKind;
     const std::pair<unsigned, int> cases[] = {
-        {CFlexButton::kBsPushButton, 0},  {CFlexButton::kBsCheckBox, 1},
-        {CFlexButton::kBsAutoCheckBox, 1}, {CFlexButton::kBsRadioButton, 2},
-        {CFlexButton::kBsAutoRadioButton, 2}, {0x1003, 1}, // push-like check box
-        {1, 0},                                 // default push button
+        {CFlexButton::kBsPushButton, kKindPush},
+        {CFlexButton::kBsCheckBox, kKindCheck},
+        {CFlexButton::kBsAutoCheckBox, kKindCheck},
+        {CFlexButton::kBsRadioButton, kKindRadio},
+        {CFlexButton::kBsAutoRadioButton, kKindRadio},
+        {0x1003, kKindCheck}, // push-like check box
+        {1, kKindPush},       // default push button
     };
     for (const auto& [style, kind] : cases) {
         button->PreSubclassWindow(style);
@@ -420,7 +425,7 @@ struct BorderCase {
     int border;
     int kind;
     int check;
-    int state; // 0 normal, 1 hover, 2 pressed, 3 dragged out, 4 check set, 5 disabled
+    int state; // a CFlexButton::DrawState
     const char* outerTL;
     const char* outerBR;
     const char* innerTL; // only checked for border 2
@@ -450,21 +455,24 @@ QRgb named(const char* name)
 
 TEST_F(FlexButtonTest, BorderTable)
 {
+    using enum CFlexButton::ButtonKind;
+    using enum CFlexButton::DrawState;
     const BorderCase cases[] = {
-        {"double, normal", 2, 0, 0, 0, "hi", "black", "face"},
-        {"double, pressed", 2, 0, 0, 2, "black", "hi", "shadow"},
-        {"double, checked", 2, 1, 1, 4, "black", "hi", "shadow"},
-        {"flat, normal", 0, 0, 0, 0, "face", "face", nullptr},
-        {"single, normal", 1, 0, 0, 0, "hi", "shadow", nullptr},
-        {"flat, disabled", 0, 0, 0, 5, "face", "face", nullptr},
-        {"single, disabled", 1, 0, 0, 5, "hi", "shadow", nullptr},
-        {"flat, hover", 0, 0, 0, 1, "hi", "shadow", nullptr},
-        {"flat, dragged out", 0, 0, 0, 3, "hi", "shadow", nullptr},
-        {"flat, pressed", 0, 0, 0, 2, "shadow", "hi", nullptr},
-        {"flat, checked", 0, 1, 1, 4, "shadow", "hi", nullptr},
-        {"flat, checked and hovered", 0, 1, 1, 1, "shadow", "hi", nullptr},
-        {"single, push button with check set", 1, 0, 1, 4, "fill", "fill", nullptr},
-        {"none, pressed", 3, 0, 0, 2, "face", "face", nullptr},
+        {"double, normal", 2, kKindPush, 0, kStateNormal, "hi", "black", "face"},
+        {"double, pressed", 2, kKindPush, 0, kStatePressed, "black", "hi", "shadow"},
+        {"double, checked", 2, kKindCheck, 1, kStateChecked, "black", "hi", "shadow"},
+        {"flat, normal", 0, kKindPush, 0, kStateNormal, "face", "face", nullptr},
+        {"single, normal", 1, kKindPush, 0, kStateNormal, "hi", "shadow", nullptr},
+        {"flat, disabled", 0, kKindPush, 0, kStateDisabled, "face", "face", nullptr},
+        {"single, disabled", 1, kKindPush, 0, kStateDisabled, "hi", "shadow", nullptr},
+        {"flat, hover", 0, kKindPush, 0, kStateHover, "hi", "shadow", nullptr},
+        {"flat, dragged out", 0, kKindPush, 0, kStateDraggedOut, "hi", "shadow", nullptr},
+        {"flat, pressed", 0, kKindPush, 0, kStatePressed, "shadow", "hi", nullptr},
+        {"flat, checked", 0, kKindCheck, 1, kStateChecked, "shadow", "hi", nullptr},
+        {"flat, checked and hovered", 0, kKindCheck, 1, kStateHover, "shadow", "hi", nullptr},
+        {"single, push button with check set", 1, kKindPush, 1, kStateChecked, "fill", "fill",
+         nullptr},
+        {"none, pressed", 3, kKindPush, 0, kStatePressed, "face", "face", nullptr},
     };
     for (const BorderCase& c : cases) {
         CFlexButton b(&dialog);
@@ -473,13 +481,13 @@ TEST_F(FlexButtonTest, BorderTable)
         b.m_nBorder = c.border;
         b.m_nKind = c.kind;
         b.m_nCheck = c.check;
-        if (c.state == 5)
+        if (c.state == kStateDisabled)
             b.setEnabled(false);
-        if (c.state == 1 || c.state == 2 || c.state == 3)
+        if (c.state == kStateHover || c.state == kStatePressed || c.state == kStateDraggedOut)
             hover(&b);
-        if (c.state == 2 || c.state == 3)
+        if (c.state == kStatePressed || c.state == kStateDraggedOut)
             sendPress(&b, inside);
-        if (c.state == 3)
+        if (c.state == kStateDraggedOut)
             sendMove(&b, outside, Qt::LeftButton);
         const QImage image = renderWidget(&b);
         const std::string file = std::string("flex_border_") + c.name;
@@ -489,7 +497,7 @@ TEST_F(FlexButtonTest, BorderTable)
             EXPECT_EQ(image.pixel(1, 1), named(c.innerTL))
                 << c.name << " " << saveActual(image, file);
         }
-        if (c.state == 2 || c.state == 3)
+        if (c.state == kStatePressed || c.state == kStateDraggedOut)
             sendRelease(&b, outside);
     }
 }

@@ -60,7 +60,7 @@ protected:
     static uint32_t runToEnd(Dlg& dlg, platform::ScopedTestClock& clock)
     {
         uint32_t ms = 0;
-        while (dlg.m_nState == 1 && ms < 10000) {
+        while (dlg.m_nState == kAnimRunning && ms < 10000) {
             dlg.Tick();
             clock.advance(1);
             ++ms;
@@ -92,7 +92,7 @@ TEST_F(EffectTest, TablesOfThe406By361Example)
     EXPECT_EQ(dlg.m_pRects[15], (platform::Rect{202, 214, 405, 394}));
     EXPECT_EQ(dlg.m_pRects[30], (platform::Rect{107, 129, 500, 478}));
     EXPECT_EQ(dlg.m_pRects[31], dlg.m_rcTargetInSquare);
-    EXPECT_EQ(dlg.m_nState, 1);
+    EXPECT_EQ(dlg.m_nState, kAnimRunning);
 }
 
 TEST_F(EffectTest, GrowthFrameMinimumDurations)
@@ -154,10 +154,10 @@ TEST_F(EffectTest, DestroyedDuringTheSpinStopsAndPostsNothing)
         dlg->Tick();
         clock.advance(1);
     }
-    EXPECT_EQ(dlg->m_nState, 1);
+    EXPECT_EQ(dlg->m_nState, kAnimRunning);
     EXPECT_FALSE(dlg->HasCompleted());
     dlg->OnDestroy();
-    EXPECT_EQ(dlg->m_nState, 0);
+    EXPECT_EQ(dlg->m_nState, kAnimIdle);
     const QImage stopped = dlg->Frame();
     runToEnd(*dlg, clock);
     clock.advance(1000);
@@ -191,7 +191,7 @@ TEST_F(EffectTest, DoModalReturnsWhenTheAnimationHasRun)
     EXPECT_EQ(dlg.DoModal(), QDialog::Rejected);
     EXPECT_TRUE(dlg.HasCompleted());
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.m_nState, 0);
+    EXPECT_EQ(dlg.m_nState, kAnimIdle);
 }
 
 } // namespace

@@ -108,6 +108,7 @@ TEST_F(TipTest, SizeTextAndPlace)
         {4242, QString()}, // no such string: an empty tip
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "string " << c.id);
         CMgTipWnd::Show(&first, c.id, 250);
         timer.advance(250);
         ASSERT_TRUE(shown());

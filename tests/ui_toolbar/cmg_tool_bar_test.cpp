@@ -4,6 +4,7 @@
 #include "platform/qt/posted_events.h"
 #include "tip_test_timer.h"
 #include "ui/button/flex_paint.h"
+#include "ui/command_ids.h"
 #include "ui/string_table.h"
 #include "ui/tip/cmg_tip_wnd.h"
 #include "ui/toolbar/cmg_tool_bar.h"
@@ -127,8 +128,11 @@ TEST_F(ToolBarTest, ButtonsCarryTheirIdsKindsAndPictures)
         return image && image->HasBitmap() ? QColor(image->m_bitmap.pixel(12, 12)).rgb() : 0u;
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.id);
         EXPECT_EQ(c.button->GetDlgCtrlID(), c.id);
-        EXPECT_EQ(c.button->m_nKind, c.id == 1001 ? 1 : 0) << c.id;
+        EXPECT_EQ(c.button->m_nKind,
+                  c.id == kCmdPause ? CFlexButton::kKindCheck : CFlexButton::kKindPush)
+            << c.id;
         EXPECT_EQ(c.button->m_bGrayDisabled, c.gray) << c.id;
         EXPECT_EQ(c.button->m_nBorder, 0) << c.id;
         EXPECT_EQ(c.button->m_bFocusable, 0) << c.id;
@@ -153,6 +157,8 @@ TEST_F(ToolBarTest, SeparatorGeometryAndPaint)
         {{0, 0, 1, 10}, {0, 0, 0, 10}, {1, 0, 1, 10}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rect " << c.rect.x() << "," << c.rect.y() << " "
+                                        << c.rect.width() << "x" << c.rect.height());
         CMgEtchedLine line(&main);
         line.Place(c.rect);
         EXPECT_EQ(line.geometry(), c.rect);
@@ -294,7 +300,7 @@ protected:
 TEST_F(IntroTest, PicturesSlideOutFromTheFirstButtonAndArriveWithinFifteenFrames)
 {
     bar->StartIntro();
-    EXPECT_EQ(bar->m_nIntroState, 1);
+    EXPECT_EQ(bar->m_nIntroState, kAnimRunning);
     run(49);
     EXPECT_FALSE(bar->Intro()->HasStrip());
     run(1); // 50 ms: the first frame, everything stacked on the first button's picture
@@ -335,13 +341,13 @@ TEST_F(IntroTest, EndsOnlyAfter1850MsThenShowsTheButtonsAndPostsTheStart)
     ASSERT_NE(bar->Intro()->SplashWindow(), nullptr);
     EXPECT_EQ(bar->Intro()->SplashWindow()->geometry(), QRect(0, 36, 400, 300));
     run(1840); // frame 115 at t0 + 1840: all arrived long ago, but too early to end
-    EXPECT_EQ(bar->m_nIntroState, 1);
+    EXPECT_EQ(bar->m_nIntroState, kAnimRunning);
     EXPECT_FALSE(anyButtonVisible());
     EXPECT_EQ(main.flushStarts(), 0);
     run(15);
-    EXPECT_EQ(bar->m_nIntroState, 1);
+    EXPECT_EQ(bar->m_nIntroState, kAnimRunning);
     run(1); // t0 + 1856: the first frame start at or after 1850 ms
-    EXPECT_EQ(bar->m_nIntroState, 0);
+    EXPECT_EQ(bar->m_nIntroState, kAnimIdle);
     for (QWidget* w : std::initializer_list<QWidget*>{
              &bar->m_btnNew, &bar->m_btnPause, &bar->m_btnStop, &bar->m_btnRecords,
              &bar->m_btnHelp, &bar->m_btnAbout, &bar->m_btnExit, &bar->m_sep1, &bar->m_sep2})
@@ -391,6 +397,7 @@ TEST_F(IntroTest, ADisabledButtonSlidesInWithItsDisabledPicture)
 TEST_F(IntroTest, BarDestroyedDuringTheIntroStopsItAndPostsNothing)
 {
     for (uint32_t at : {10u, 300u}) { // in the start delay, and mid-slide
+        SCOPED_TRACE(testing::Message() << "destroyed at " << at << " ms");
         MainWindow window;
         window.resize(400, 336);
         auto* doomed = new CMgToolBar;
@@ -404,7 +411,7 @@ TEST_F(IntroTest, BarDestroyedDuringTheIntroStopsItAndPostsNothing)
             clock.advance(1);
             doomed->Intro()->Tick();
         }
-        EXPECT_EQ(doomed->m_nIntroState, 1);
+        EXPECT_EQ(doomed->m_nIntroState, kAnimRunning);
         EXPECT_FALSE(doomed->m_btnNew.isVisible());
         delete doomed;
         // Only the view is left: the splash window went with the intro.

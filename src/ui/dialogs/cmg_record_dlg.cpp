@@ -86,7 +86,7 @@ void CMgRecordDlg::OnInitDialog()
     if (m_record.ranking[0].timeText[0] == '\0')
         m_btnSend->setEnabled(false);
 
-    m_nRevealState = 1;
+    m_nRevealState = kAnimRunning;
     m_nRevealFrame = 0;
     m_dwRevealDue = platform::nowMs() + kRevealDelayMs;
     ScheduleReveal(m_dwRevealDue);
@@ -105,7 +105,7 @@ void CMgRecordDlg::ScheduleReveal(uint32_t dueMs)
 
 void CMgRecordDlg::RevealTick()
 {
-    if (m_nRevealState != 1)
+    if (m_nRevealState != kAnimRunning)
         return;
     const uint32_t now = platform::nowMs();
     if (static_cast<int32_t>(now - m_dwRevealDue) < 0) {
@@ -129,18 +129,18 @@ void CMgRecordDlg::RevealTick()
     ShowImage(m_table);
     m_reveal = QImage();
     m_wndTable->repaint();
-    m_nRevealState = 0;
+    m_nRevealState = kAnimIdle;
 }
 
 void CMgRecordDlg::StopReveal()
 {
-    if (m_nRevealState != 1)
+    if (m_nRevealState != kAnimRunning)
         return;
     // Everything runs on this thread, so the stop request is honoured at once.
-    m_nRevealState = 2;
+    m_nRevealState = kAnimStopRequested;
     m_revealTimer.stop();
     m_reveal = QImage();
-    m_nRevealState = 0;
+    m_nRevealState = kAnimIdle;
 }
 
 void CMgRecordDlg::OnCommand(int id)

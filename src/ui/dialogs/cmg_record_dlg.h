@@ -6,6 +6,7 @@
 
 #include "framework/mg_game.h"
 #include "records/core/mg_info_record.h"
+#include "ui/animation_state.h"
 #include "ui/dialogs/dialog_template.h"
 
 #include <QImage>
@@ -49,8 +50,7 @@ public:
     // Ends the dialog; a running slide-in is stopped first.
     void done(int result) override;
 
-    // 0 idle, 1 slide-in running, 2 stop requested.
-    int m_nRevealState = 0;
+    int m_nRevealState = kAnimIdle; // the slide-in's animation state
 
     // The finished table picture (tests compare the control's image with it).
     const QImage& TablePicture() const { return m_table; }

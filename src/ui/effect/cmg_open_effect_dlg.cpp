@@ -134,7 +134,7 @@ bool CMgOpenEffectDlg::OnInitDialog()
     }
     m_pRects[kRectCount - 1] = m_rcTargetInSquare;
 
-    m_nState = 1;
+    m_nState = kAnimRunning;
     m_phase = Phase::Begin;
     m_timer.start(0);
     return true;
@@ -150,8 +150,8 @@ void CMgOpenEffectDlg::setVisible(bool visible)
 
 void CMgOpenEffectDlg::Begin()
 {
-    if (m_nState != 1) {
-        m_nState = 0;
+    if (m_nState != kAnimRunning) {
+        m_nState = kAnimIdle;
         m_phase = Phase::Idle;
         return;
     }
@@ -277,7 +277,7 @@ void CMgOpenEffectDlg::Tick()
         ScheduleWake();
         return;
     }
-    if (m_nState == 2) {
+    if (m_nState == kAnimStopRequested) {
         Finish(false);
         return;
     }
@@ -297,21 +297,21 @@ void CMgOpenEffectDlg::Finish(bool completed)
     m_timer.stop();
     m_phase = Phase::Idle;
     m_bCompleted = completed;
-    m_nState = 0;
+    m_nState = kAnimIdle;
     if (completed)
         platform::postPlainEvent(this, platform::kEventEffectDone);
 }
 
 void CMgOpenEffectDlg::OnDestroy()
 {
-    if (m_nState != 1)
+    if (m_nState != kAnimRunning)
         return;
-    m_nState = 2;
+    m_nState = kAnimStopRequested;
     // The animation runs on this thread: the stop takes effect at once.
     if (m_phase == Phase::Begin) {
         m_timer.stop();
         m_phase = Phase::Idle;
-        m_nState = 0;
+        m_nState = kAnimIdle;
     } else {
         Finish(false);
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/geometry.h"
+#include "ui/animation_state.h"
 
 #include <QDialog>
 #include <QImage>
@@ -53,7 +54,7 @@ public:
     bool HasCompleted() const { return m_bCompleted; }
 
     // Fields.
-    int m_nState = 0;               // 0 idle, 1 running, 2 stop requested
+    int m_nState = kAnimIdle;       // the effect's animation state
     platform::Rect m_rcTarget;      // screen pixels
     platform::Rect m_rcSquare;      // screen pixels
     platform::Rect m_rcTargetInSquare;

@@ -188,7 +188,7 @@ bool CMgToolBar::IsOpeningHomePage() { return g_openingHomePage; }
 
 void CMgToolBar::StartIntro()
 {
-    if (m_nIntroState != 0)
+    if (m_nIntroState != kAnimIdle)
         return;
     QWidget* mainWindow = window();
     const QPoint origin = mapTo(mainWindow, QPoint(0, 0));
@@ -197,15 +197,15 @@ void CMgToolBar::StartIntro()
         picture = QRect(m_pPictureWindow->mapTo(mainWindow, QPoint(0, 0)),
                         m_pPictureWindow->size());
     }
-    m_nIntroState = 1;
+    m_nIntroState = kAnimRunning;
     m_pIntro->Start(mainWindow, origin, picture);
 }
 
 void CMgToolBar::OnDestroy()
 {
     // A running intro stops within its frame: no buttons shown, no start message.
-    if (m_nIntroState == 1) {
-        m_nIntroState = 2;
+    if (m_nIntroState == kAnimRunning) {
+        m_nIntroState = kAnimStopRequested;
         m_pIntro->Stop();
     }
 }

@@ -5,6 +5,7 @@
 // slid them out; the intro's end tells the main window to start the game.
 #pragma once
 
+#include "ui/animation_state.h"
 #include "ui/toolbar/cmg_etched_line.h"
 #include "ui/toolbar/cmg_picture_static.h"
 #include "ui/toolbar/cmg_tool_button.h"
@@ -42,7 +43,7 @@ public:
     static bool IsOpeningHomePage();
 
     // Fields.
-    int m_nIntroState = 0; // 0 idle, 1 intro running, 2 stop requested by the bar
+    int m_nIntroState = kAnimIdle; // the intro's animation state; the bar asks it to stop
     QCursor m_hHandCursor{Qt::PointingHandCursor}; // shown over the logo
     CMgPictureStatic m_logo;
     CMgEtchedLine m_sep2;

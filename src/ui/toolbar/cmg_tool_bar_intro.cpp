@@ -73,8 +73,8 @@ void CMgToolBarIntro::Tick()
             ScheduleWake(m_dwStart, kStartDelayMs);
             return;
         }
-        if (m_pBar->m_nIntroState != 1) {
-            m_pBar->m_nIntroState = 0;
+        if (m_pBar->m_nIntroState != kAnimRunning) {
+            m_pBar->m_nIntroState = kAnimIdle;
             m_phase = Phase::Idle;
             return;
         }
@@ -88,7 +88,7 @@ void CMgToolBarIntro::Tick()
         ScheduleWake(m_dwFrameStart, kFrameMs);
         return;
     }
-    if (m_pBar->m_nIntroState == 2) {
+    if (m_pBar->m_nIntroState == kAnimStopRequested) {
         Stop();
         return;
     }
@@ -202,7 +202,7 @@ void CMgToolBarIntro::Complete()
                                          &m_pBar->m_btnExit, &m_pBar->m_sep1, &m_pBar->m_sep2})
         control->show();
     m_pBar->update();
-    m_pBar->m_nIntroState = 0;
+    m_pBar->m_nIntroState = kAnimIdle;
     if (m_pMainWindow)
         platform::postPlainEvent(m_pMainWindow, platform::kEventStartGame);
 }
@@ -210,7 +210,7 @@ void CMgToolBarIntro::Complete()
 void CMgToolBarIntro::Stop()
 {
     Release();
-    m_pBar->m_nIntroState = 0;
+    m_pBar->m_nIntroState = kAnimIdle;
 }
 
 void CMgToolBarIntro::Release()

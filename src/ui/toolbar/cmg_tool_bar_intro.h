@@ -2,7 +2,7 @@
 // from the first button's place to their own while the title splash shakes over the game
 // picture; after at least 1.85 s the real buttons appear and the main window is told to
 // start the game. A timer-driven state machine on the main thread, one frame per 16 ms;
-// the bar's m_nIntroState is its state (0 idle, 1 running, 2 stop requested).
+// the bar's m_nIntroState is its animation state (ui/animation_state.h).
 // Only the bar creates and stops it; it draws into the bar (the strip) and into a splash
 // window of its own laid over the picture window.
 #pragma once
@@ -61,7 +61,6 @@ public:
     const QImage& Splash() const { return m_splash; }
     QWidget* SplashWindow() const { return m_pSplashWindow; }
     const std::array<Slide, kButtonCount>& Slides() const { return m_slides; }
-    int FrameNumber() const { return m_nFrame; }
 
 private:
     enum class Phase { Idle, Delay, Frame };

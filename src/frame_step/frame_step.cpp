@@ -106,10 +106,11 @@ int mgGameStep(int advance)
         return 1;
     }
 
-    if (g_mg.displayLost && platform::nowMs() > g_mg.displayLostTime + kDisplayRebuildDelayMs)
+    // Differences in signed form keep the comparisons right across the clock's wrap.
+    if (g_mg.displayLost &&
+        static_cast<int32_t>(platform::nowMs() - g_mg.displayLostTime) > int32_t(kDisplayRebuildDelayMs))
         rebuildLostDisplay();
 
-    // Differences in signed form keep the comparisons right across the clock's wrap.
     const uint32_t now = platform::nowMs();
     if (static_cast<int32_t>(now - g_mg.nextFrameTime) < 0)
         return 1;

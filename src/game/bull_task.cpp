@@ -190,8 +190,12 @@ void BullIdle()
 
     g_rodeo.pitch = 0;
 
-    if (!g_rodeo.rideStarted || g_rodeo.fallen)
+    if (!g_rodeo.rideStarted || g_rodeo.fallen) {
+        // Kept near the clock between rides, so that the signed difference below stays
+        // right however long the title was shown.
+        work.nextBellowTick = platform::nowMs();
         return;
+    }
 
     work.buckCounter += 1;
     int threshold = static_cast<int>(kBuckWaitTicks - kBuckWaitPerSpeed * g_rodeo.speed);
@@ -207,7 +211,8 @@ void BullIdle()
     SetCurrentState(side.firstPhase);
 
     const uint32_t now = platform::nowMs();
-    if (work.nextBellowTick < now) {
+    // A signed difference: right across the wraps of the 32-bit clock.
+    if (static_cast<int32_t>(now - work.nextBellowTick) > 0) {
         PlayGameSound(g_rodeo.bellowSound, false);
         work.nextBellowTick = now + kBellowIntervalMs;
     }

@@ -173,21 +173,40 @@ TEST_F(FrameStepTest, NothingHappensAfterShutdown)
 
 TEST_F(FrameStepTest, LostDisplayIsRebuiltOneAndAHalfSecondsAfterTheFirstLoss)
 {
-    test::DebugRecorder debug;
-    mgGameStep(1);
-    platform::MessageRecord change{&host.window, platform::WindowMessage::DisplayChange};
-    mgGameOnMessage(&change);
-    clock.advance(1000);
-    mgGameOnMessage(&change); // a second loss does not move the rebuild
-    clock.advance(500);
-    mgGameStep(1);
-    EXPECT_EQ(g_mg.displayLost, 1);
-    clock.advance(1);
-    host.window.depth = 16;
-    mgGameStep(1);
-    EXPECT_EQ(g_mg.displayLost, 0);
-    EXPECT_EQ(g_mg.displayBits, 16);
-    EXPECT_NE(std::find(debug.lines.begin(), debug.lines.end(), "dc 16bit\n"), debug.lines.end());
+    // Also when the 32-bit clock passes 2^31 or wraps at 2^32 during the wait.
+    const struct {
+        const char* name;
+        uint32_t startMs;
+        int depth;
+    } cases[] = {
+        {"ordinary", 10000, 16},
+        {"across 2^31", 0x80000000u - 700, 24},
+        {"across 2^32", 0u - 700, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::DebugRecorder debug;
+        clock.set(c.startMs);
+        mgGameResetClock();
+        mgGameStep(1);
+        platform::MessageRecord change{&host.window, platform::WindowMessage::DisplayChange};
+        mgGameOnMessage(&change);
+        clock.advance(100);
+        mgGameStep(1);
+        EXPECT_EQ(g_mg.displayLost, 1) << "rebuilt too early";
+        clock.advance(900);
+        mgGameOnMessage(&change); // a second loss does not move the rebuild
+        clock.advance(500);
+        mgGameStep(1);
+        EXPECT_EQ(g_mg.displayLost, 1);
+        clock.advance(1);
+        host.window.depth = c.depth;
+        mgGameStep(1);
+        EXPECT_EQ(g_mg.displayLost, 0);
+        EXPECT_EQ(g_mg.displayBits, c.depth);
+        const std::string line = "dc " + std::to_string(c.depth) + "bit\n";
+        EXPECT_NE(std::find(debug.lines.begin(), debug.lines.end(), line), debug.lines.end());
+    }
 }
 
 TEST_F(FrameStepTest, MoveDropsTheBacklog)

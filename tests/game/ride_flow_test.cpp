@@ -296,27 +296,56 @@ TEST_F(RideFlowTest, HoldingRWhenTheRideStartsMakesTheBullFast)
 
 TEST_F(RideFlowTest, BellowIsHeardAtMostOncePerSecond)
 {
-    // At speed 1 a buck begins every ten ticks, six times a second.
-    game.keys.press(platform::Key::R);
-    startRide();
-    tickUntilState(MainState::Ride);
-    int bucks = 0;
-    for (int i = 0; i < 200; ++i) {
-        g_rodeo.tilt = 0; // keep the rider on
-        const bool idle = game.bullState() == BullState::BullIdle;
-        game.tick();
-        if (idle && game.bullState() != BullState::BullIdle)
-            ++bucks;
-    }
-    const auto bellows = game.soundEvents("cow1.wav");
-    EXPECT_GE(bucks, 15);
-    ASSERT_GE(bellows.size(), 3u);
-    EXPECT_LT(bellows.size(), static_cast<size_t>(bucks));
-    for (size_t i = 1; i < bellows.size(); ++i) {
-        const int ms = (bellows[i].tick - bellows[i - 1].tick) * 16;
-        EXPECT_GT(ms, 1000) << i;
-        EXPECT_LE(ms, 1000 + 10 * 16) << i; // the first buck after the second is up
-        EXPECT_EQ(bellows[i].action, SoundAction::Play);
+    // Whenever the ride takes place: also when the 32-bit clock passes 2^31 or wraps at 2^32
+    // during it, and after more than half the clock's range on the title after a ride.
+    const struct {
+        const char* name;
+        uint32_t titleMs; // the clock when the ride is started
+        bool rideBefore;
+    } cases[] = {
+        {"ordinary", 0, false},
+        {"across 2^31", 0x80000000u - 2500, false},
+        {"across 2^32", 0u - 2500, false},
+        {"30 days on the title after a ride", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.sounds.clear();
+        if (c.rideBefore) {
+            startRide();
+            game.ticks(200);
+            game.stopRun();
+            game.ticks(5);
+            game.clock.advance(30u * 24 * 3600 * 1000); // more than 2^31 ms
+        }
+        if (c.titleMs != 0)
+            game.clock.set(c.titleMs);
+        game.sounds.clear();
+        // At speed 1 a buck begins every ten ticks, six times a second.
+        game.keys.press(platform::Key::R);
+        startRide();
+        game.keys.release(platform::Key::R);
+        tickUntilState(MainState::Ride);
+        int bucks = 0;
+        for (int i = 0; i < 200; ++i) {
+            g_rodeo.tilt = 0; // keep the rider on
+            const bool idle = game.bullState() == BullState::BullIdle;
+            game.tick();
+            if (idle && game.bullState() != BullState::BullIdle)
+                ++bucks;
+        }
+        const auto bellows = game.soundEvents("cow1.wav");
+        EXPECT_GE(bucks, 15);
+        ASSERT_GE(bellows.size(), 3u);
+        EXPECT_LT(bellows.size(), static_cast<size_t>(bucks));
+        for (size_t i = 1; i < bellows.size(); ++i) {
+            const int ms = (bellows[i].tick - bellows[i - 1].tick) * 16;
+            EXPECT_GT(ms, 1000) << i;
+            EXPECT_LE(ms, 1000 + 10 * 16) << i; // the first buck after the second is up
+            EXPECT_EQ(bellows[i].action, SoundAction::Play);
+        }
+        game.stopRun();
+        game.ticks(5);
     }
 }
 

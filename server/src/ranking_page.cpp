@@ -81,7 +81,7 @@ constexpr const char* kStyle =
     ".en{color:#b8a890;font-size:.85em}"
     "table{border-collapse:collapse;width:100%}"
     "th,td{padding:.3em .6em;border-bottom:1px solid #4a3a2c;text-align:left}"
-    "th{color:#e05040}"
+    "th{color:#e05040;white-space:nowrap}th.time{text-align:right}"
     "td.place{width:4em;text-align:right}"
     "td.time{font-family:'Noto Sans Mono',monospace;white-space:pre;text-align:right}"
     "tr.mine td{background:#5a4a10;color:#ffff60;font-weight:bold}"
@@ -138,8 +138,8 @@ std::string RankingPageHtml(const RankingView& view)
         body += "<p>" + Both(kEmpty) + "</p>\n";
         return Page(body + Footer());
     }
-    body += "<table><thead><tr><th>" + Both(kPlace) + "</th><th>" + Both(kPlayer) + "</th><th>" +
-            Both(kScore) + "</th></tr></thead><tbody>\n";
+    body += "<table><thead><tr><th>" + Both(kPlace) + "</th><th>" + Both(kPlayer) +
+            "</th><th class=\"time\">" + Both(kScore) + "</th></tr></thead><tbody>\n";
     for (const RankedRide& row : view.top) {
         const bool mine = view.own && view.own->ride.token == row.ride.token;
         body += Row(row, mine);

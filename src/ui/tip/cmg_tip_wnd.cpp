@@ -159,7 +159,6 @@ void CMgTipWnd::timerEvent(QTimerEvent* event)
 
 CMgTipWnd* CMgTipWnd::Window() { return tip().window; }
 QString CMgTipWnd::Text() { return tip().text; }
-QSize CMgTipWnd::TipSize() { return tip().size; }
 unsigned CMgTipWnd::RequestNumber() { return tip().request; }
 bool CMgTipWnd::IsHidden() { return tip().hidden; }
 void CMgTipWnd::SetTimerSource(CMgTipTimer* source) { tip().timers = source; }

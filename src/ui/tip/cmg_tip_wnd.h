@@ -34,7 +34,6 @@ public:
     // The tip window (null before the first show), and the process-wide tip values.
     static CMgTipWnd* Window();
     static QString Text();
-    static QSize TipSize();         // pixels, border included
     static unsigned RequestNumber();
     static bool IsHidden();
 

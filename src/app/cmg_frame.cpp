@@ -2,6 +2,7 @@
 
 #include "app/cmg_app.h"
 #include "app/cmg_view.h"
+#include "app/window_placement.h"
 #include "framework/mg_services.h"
 #include "game/crodeo_game.h"
 #include "platform/clock.h"
@@ -17,9 +18,11 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 // [SECTION] construction and placement
@@ -93,7 +96,18 @@ int CMgFrame::InitialPlacement()
     LoadRecord(&m_record, m_info.code.c_str());
     m_bRecordLoaded = 1;
 
-    move(m_record.windowX, m_record.windowY);
+    // The saved place may lie off the screens of today.
+    std::vector<platform::Rect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        screens.push_back({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    }
+    // Before it is shown the window has no frame yet: at least the outer size it will have.
+    const int width = std::max(frameGeometry().width(), kDefaultWindowWidth);
+    const int height = std::max(frameGeometry().height(), kDefaultWindowHeight);
+    const platform::Point place =
+        mgPlaceOnScreens({m_record.windowX, m_record.windowY}, width, height, screens);
+    move(place.x, place.y);
     setWindowTitle(QString::fromStdString(m_info.title));
     {
         // The opening effect leads to the window's rectangle; the frame shows only after it.

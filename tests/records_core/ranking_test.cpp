@@ -142,28 +142,64 @@ TEST(AssignNameTest, OutOfRangeRanksChangeNothing)
     }
 }
 
-TEST(CutToBytesTest, Table)
+TEST(CutToBytesTest, KeepsWholeCharactersAsTheReaderSeesThem)
 {
     struct Case {
+        const char* name;
         std::string text;
         size_t max;
         std::string cut;
     };
+    const std::string jp = "\U0001F1EF\U0001F1F5"; // a flag: two regional indicators, 8 bytes
+    const std::string us = "\U0001F1FA\U0001F1F8";
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467"; // 18 bytes
+    const std::string thumb = "\U0001F44D\U0001F3FD"; // with a skin tone, 8 bytes
     const Case cases[] = {
-        {"", 0, ""},
-        {"abc", 0, ""},
-        {"abc", 3, "abc"},
-        {"abc", 5, "abc"},
-        {"あ", 2, ""},
-        {"あい", 3, "あ"},
-        {"あい", 5, "あ"},
-        {"あい", 6, "あい"},
-        {"a\xE3\x81", 2, "a"},                       // a broken character at the end
-        {"\x80\x80\x80\x80\x80\x80", 3, "\x80\x80\x80"}, // not UTF-8: a plain byte cut
-        {"ab\x80\x80", 2, "ab"},                       // a stray continuation is not a character
+        {"empty", "", 0, ""},
+        {"nothing allowed", "abc", 0, ""},
+        {"exactly the limit", "abc", 3, "abc"},
+        {"under the limit", "abc", 5, "abc"},
+        {"kana left out whole", "あ", 2, ""},
+        {"kana before the cut kept", "あい", 3, "あ"},
+        {"cut inside the second kana", "あい", 5, "あ"},
+        {"both kana", "あい", 6, "あい"},
+        {"latin before a kana", "abあ", 2, "ab"},
+        {"cut inside a kana after a letter", "aあb", 2, "a"},
+        {"first flag of two", jp + us, 12, jp},
+        {"no half flag", jp + us, 15, jp},
+        {"both flags", jp + us + "x", 16, jp + us},
+        {"a flag after a letter", "a" + jp, 5, "a"},
+        {"joined family kept whole or left out", "ab" + family, 19, "ab"},
+        {"joined family whole", "ab" + family + "c", 20, "ab" + family},
+        {"skin tone stays with its hand", thumb, 4, ""},
+        {"accent stays with its letter", "ae\u0301", 2, "a"},
+        {"letter and accent", "ae\u0301x", 4, "ae\u0301"},
+        {"keycap", "1\uFE0F\u20E3", 4, ""},
+        {"decomposed hangul syllable", "\u1112\u1161\u11AB", 6, ""},
+        {"carriage return and line feed", "a\r\nb", 2, "a"},
+        {"broken character at the end", "a\xE3\x81", 2, "a"},
+        {"not UTF-8: a plain byte cut", "\x80\x80\x80\x80\x80\x80", 3, "\x80\x80\x80"},
+        {"a stray continuation is not a character", "ab\x80\x80", 2, "ab"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CutToBytes(c.text, c.max), c.cut) << c.text << " / " << c.max;
+        EXPECT_EQ(CutToBytes(c.text, c.max), c.cut) << c.name;
+}
+
+TEST(CutToBytesTest, NeverLongerThanTheLimitAndAlwaysAStartOfTheText)
+{
+    // Every limit over texts mixing one-to-four-byte characters, clusters and broken bytes.
+    const std::string texts[] = {
+        "Zoe\u0301 \U0001F1EF\U0001F1F5\U0001F44D\U0001F3FD やまだ\r\n\U0001F468\u200D\U0001F469",
+        "\xFF\xC3" "a\xE3\x81\x80\xF0\x9F\x98",
+    };
+    for (const std::string& text : texts) {
+        for (size_t max = 0; max <= text.size() + 1; ++max) {
+            const std::string cut = CutToBytes(text, max);
+            EXPECT_LE(cut.size(), max) << max;
+            EXPECT_EQ(text.compare(0, cut.size(), cut), 0) << max;
+            EXPECT_LE(CutToBytes(text, max - (max > 0)).size(), cut.size()) << max;
+        }
+    }
 }
 
 } // namespace

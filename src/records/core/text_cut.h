@@ -1,13 +1,15 @@
-// text_cut.h -- byte-limited texts. Texts are UTF-8 and every limit counts bytes; a cut never
-// splits a character. Used by the records and by the dialogs that feed them.
+// text_cut.h -- byte-limited texts. Texts are UTF-8 and every limit counts bytes; a cut keeps
+// whole user-perceived characters (grapheme clusters: a flag, an emoji with its skin tone or
+// joiners, a letter with its accents). The only code that cuts a text to a byte limit; the
+// records, the dialogs that feed them and the ranking server all cut with it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// The longest start of text that has at most maxBytes bytes and does not end inside a UTF-8
-// character. Text that is not UTF-8 where the cut falls is cut at maxBytes exactly.
+// The longest start of text that has at most maxBytes bytes and ends between two grapheme
+// clusters. Bytes that are not UTF-8 count as characters of their own.
 std::string CutToBytes(std::string_view text, size_t maxBytes);
 
 // Copies text into a fixed field of fieldBytes bytes (NUL-terminated, zero-filled), cut by

@@ -4,6 +4,8 @@
 #include "ui/dialogs/cmg_name_dlg.h"
 #include "ui/dialogs/cmg_record_dlg.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,6 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Latin letter still fits
         LimitCase{"mixed", QStringLiteral("ABCDEFGHIJKLMNあO"), "ABCDEFGHIJKLMNO"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(NameDialog, AnInputMethodCommitTooLongAsAWholeKeepsWhatFits)
+{
+    auto dlg = Open();
+    QLineEdit* edit = Edit(dlg.get());
+    edit->setFocus();
+    edit->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("やまだたろう")); // 18 bytes
+    QApplication::sendEvent(edit, &commit);
+    dlg->close();
+    EXPECT_STREQ(record.ranking[1].name, "やまだたろ");
+    EXPECT_STREQ(record.playerName, "やまだたろ");
+}
 
 TEST_F(NameDialog, AResultThatDoesNotPlaceShowsNothing)
 {

@@ -1,5 +1,6 @@
 #include "ui/dialogs/cmg_name_dlg.h"
 
+#include "ui/dialogs/byte_limit_validator.h"
 #include "ui/dialogs/cmg_record_dlg.h"
 #include "ui/dialogs/record_table.h"
 
@@ -8,26 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
-
-namespace {
-
-// The name field holds at most the record's 16 bytes; a typed or pasted text that would
-// pass them is refused whole, so no character is ever split.
-class ByteLimitValidator : public QValidator {
-public:
-    ByteLimitValidator(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
-
-    State validate(QString& input, int&) const override
-    {
-        return input.toUtf8().size() <= m_limit ? Acceptable : Invalid;
-    }
-
-private:
-    int m_limit;
-};
-
-} // namespace
 
 CMgNameDlg::CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& info, int rank)
     : CMgTemplateDialog(parent, QStringLiteral("記錄單"), 183, 73), m_record(record), m_info(info)
@@ -42,7 +23,7 @@ CMgNameDlg::CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& 
     m_wndMessage = AddText(kIdMessage, QString(), 30, 10, 146, 8);
     AddText(kIdStatic, QStringLiteral("名稱："), 31, 28, 36, 8);
     m_editName = AddEdit(kIdNameEdit, 70, 26, 59, 12);
-    m_editName->setValidator(new ByteLimitValidator(kNameLimitBytes, m_editName));
+    new CMgByteLimitValidator(kNameLimitBytes, m_editName);
     AddButton(kIdCancel, QStringLiteral("確定"), 72, 52, 50, 14, true);
     AddButton(kIdOk, QStringLiteral("取消"), 125, 52, 50, 14, false);
     connect(m_editName, &QLineEdit::textChanged, this, [this] { OnNameChange(); });

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates every picture and sound under resources/ (sheets, sounds, UI bitmaps, icons)
 # and the contact sheets and scenes under docs/assets/. Needs Qt 6, fonts-noto-cjk and
-# espeak-ng (`bash scripts/setup.sh game assets` installs them). Running it again on the same
-# machine gives byte-identical files; the README says which few pixels another may differ in.
+# espeak-ng (`bash scripts/setup.sh game assets` installs them). It writes the same bytes on
+# any x86-64 machine with the same packages (README, "Assets").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ASSETGEN_BUILD_DIR:-$root/build-assetgen}

@@ -5,6 +5,7 @@
 #include "wav_file.h"
 #include "scenes.h"
 #include "sheets.h"
+#include "paint_kit.h"
 #include "sounds.h"
 #include "ui_files.h"
 
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     if (!docs.empty()) {
         std::vector<std::string> written;
         if (!writeContactSheets(sheets, docs, written)) problems.push_back("cannot write the contact sheets");
-        if (!uiContactSheet(ui, resources).save(QString::fromStdString(docs + "/assets/ui-pictures.png"), "PNG")) {
+        if (!straightAlpha(uiContactSheet(ui, resources)).save(QString::fromStdString(docs + "/assets/ui-pictures.png"), "PNG")) {
             problems.push_back("cannot write the UI contact sheet");
         }
     }

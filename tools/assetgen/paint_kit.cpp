@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +140,29 @@ QImage transparentImage(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
+}
+
+QImage straightAlpha(const QImage& image) {
+    if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32) return image;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        std::fprintf(stderr, "assetgen: straightAlpha: a picture not drawn premultiplied\n");
+        std::exit(1);
+    }
+    QImage out(image.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = qAlpha(in[x]);
+            if (a == 0 || a == 255) {
+                line[x] = a == 0 ? 0 : in[x];
+                continue;
+            }
+            const auto channel = [a](int c) { return std::min(255, (c * 255 + a / 2) / a); };
+            line[x] = qRgba(channel(qRed(in[x])), channel(qGreen(in[x])), channel(qBlue(in[x])), a);
+        }
+    }
+    return out;
 }
 
 QImage renderChecked(int w, int h, const std::function<void(QPainter&)>& paint, int* overflow) {

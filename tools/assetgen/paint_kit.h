@@ -49,6 +49,12 @@ QPointF rotateAbout(QPointF point, QPointF pivot, double degrees);
 // An ARGB32 premultiplied picture, fully transparent.
 QImage transparentImage(int width, int height);
 
+// The picture with straight (not premultiplied) alpha, as ARGB32, by exact integer rounding.
+// Every picture is drawn premultiplied and leaves through this: the toolkit's own conversion
+// picks a routine for the processor at run time, and those round differently, so that the
+// files came out different on other machines.
+QImage straightAlpha(const QImage& image);
+
 // Paints a picture of w x h; with `overflow`, also counts the drawn pixels that fell outside
 // the picture (and so were lost), by painting once more on a larger canvas.
 QImage renderChecked(int w, int h, const std::function<void(QPainter&)>& paint, int* overflow = nullptr);

@@ -7,6 +7,7 @@
 
 #include "bull_art.h"
 #include "game_formulas.h"
+#include "paint_kit.h"
 #include "sheet_layout.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ struct Scene {
 };
 
 QImage compose(const Sheets& s, const Scene& sc) {
-    QImage screen(kPictureWidth, kPictureHeight, QImage::Format_ARGB32);
+    QImage screen(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
     screen.fill(Qt::black);
     // Background strip: the panel under the left edge, then the next two.
     const int x0 = static_cast<int>(std::trunc(-sc.scroll)) % 400;
@@ -244,7 +245,7 @@ std::vector<Scene> scenes() {
 // [SECTION] contact sheets ---------------------------------------------------------------
 
 QImage checkerUnder(const QImage& art) {
-    QImage out(art.size(), QImage::Format_ARGB32);
+    QImage out(art.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&out);
     for (int y = 0; y < art.height(); y += 8) {
         for (int x = 0; x < art.width(); x += 8) {
@@ -314,7 +315,7 @@ QImage partsContact(const Sheets& s) {
 
 QImage stripContact(const Sheets& s) {
     // Panels 0 | 1 | 2 | 0, as the strip scrolls; the seams are marked above and below.
-    QImage out(1600, 370, QImage::Format_ARGB32);
+    QImage out(1600, 370, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::white);
     for (int i = 0; i < 4; ++i) {
         const int panel = i % 3;
@@ -329,7 +330,7 @@ QImage stripContact(const Sheets& s) {
 }
 
 bool save(const QImage& image, const QString& path, std::vector<std::string>& written) {
-    if (!image.save(path, "PNG")) return false;
+    if (!straightAlpha(image).save(path, "PNG")) return false;
     written.push_back(path.toStdString());
     return true;
 }

@@ -2,6 +2,8 @@
 // (no random start, ties broken by order), so the same art gives the same table.
 #include "shared_palette.h"
 
+#include "paint_kit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -138,7 +140,7 @@ void SharedPalette::build(const std::vector<std::pair<const QImage*, int>>& weig
     // Histogram at 6 bits a channel; each bin keeps the mean of its true colours.
     std::map<uint32_t, Bin> histogram;
     for (const auto& [image, weight] : weightedImages) {
-        const QImage art = image->convertToFormat(QImage::Format_ARGB32);
+        const QImage art = straightAlpha(*image);
         for (int y = 0; y < art.height(); ++y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(art.constScanLine(y));
             for (int x = 0; x < art.width(); ++x) {
@@ -209,7 +211,7 @@ uint8_t SharedPalette::nearest(Rgb c) const {
 }
 
 IndexedImage SharedPalette::quantise(const QImage& source) const {
-    const QImage art = source.convertToFormat(QImage::Format_ARGB32);
+    const QImage art = straightAlpha(source);
     IndexedImage out;
     out.width = art.width();
     out.height = art.height();

@@ -61,7 +61,8 @@ double columnDifference(const IndexedImage& bg, const std::array<Rgb, 256>& t, i
 } // namespace
 
 QImage toImage(const IndexedImage& image, const std::array<Rgb, 256>& table) {
-    QImage out(image.width, image.height, QImage::Format_ARGB32);
+    // Keyed or opaque pixels only: the same values premultiplied or not.
+    QImage out(image.width, image.height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < image.width; ++x) {

@@ -24,7 +24,7 @@ std::string bitmapPath(const std::string& resources, const UiPicture& pic) {
 // The picture's own 16 colours: the key (keyed pictures) and black first, then the median
 // cut of everything else.
 void quantise16(const UiPicture& pic, IndexedImage& out, std::array<Rgb, 16>& table) {
-    const QImage art = pic.image.convertToFormat(QImage::Format_ARGB32);
+    const QImage art = straightAlpha(pic.image);
     std::vector<Rgb> reserved;
     if (pic.keyed) reserved.push_back(kMagenta);
     reserved.push_back({0, 0, 0});
@@ -81,7 +81,7 @@ void writeUiPictures(const std::vector<UiPicture>& pictures, const std::string& 
     for (const UiPicture& pic : pictures) {
         const std::string path = bitmapPath(resources, pic);
         if (pic.icon) {
-            if (!pic.image.save(QString::fromStdString(path), "PNG")) problems.push_back("cannot write " + path);
+            if (!straightAlpha(pic.image).save(QString::fromStdString(path), "PNG")) problems.push_back("cannot write " + path);
             continue;
         }
         IndexedImage indexed;
@@ -112,7 +112,7 @@ void writeUiPictures(const std::vector<UiPicture>& pictures, const std::string& 
 }
 
 QImage uiContactSheet(const std::vector<UiPicture>& pictures, const std::string& resources) {
-    QImage sheet(760, 660, QImage::Format_ARGB32);
+    QImage sheet(760, 660, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(236, 233, 226));
     QPainter p(&sheet);
     int bx = 10, by = 10, x = 10, y = 230;

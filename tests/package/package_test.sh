@@ -49,6 +49,8 @@ file "$work/tree/usr/games/$package" | grep -q ', stripped' || fail "the program
 desktop=$work/tree/usr/share/applications/test.tapperhouse.MironRodeo.desktop
 desktop-file-validate "$desktop" || fail "desktop entry invalid"
 grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "desktop entry: categories"
+# The window's class ties it to the entry (and its icon) in task bars.
+grep -qx 'StartupWMClass=miron-rodeo' "$desktop" || fail "desktop entry: window class"
 grep -q '^Name\[zh_TW\]=' "$desktop" && grep -q '^Name\[ja\]=' "$desktop" || fail "desktop entry: no zh_TW or ja name"
 appstreamcli validate --no-net "$work/tree/usr/share/metainfo/test.tapperhouse.MironRodeo.metainfo.xml" \
   || fail "metainfo invalid"

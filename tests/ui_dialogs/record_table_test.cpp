@@ -104,6 +104,22 @@ TEST(RecordTable, NameTimeAndUnitStandInTheirColumns)
     EXPECT_FALSE(ChangedColours(drawn, background, 0, 279, kTableWidth).empty()) << saved;
 }
 
+TEST(RecordTable, AWideNameIsCutOffAtTheTimeColumn)
+{
+    const QImage background = Background();
+    // Sixteen wide letters reach far past x = 199; a one-digit time leaves its box empty
+    // up to its right end.
+    const MgInfoRecord record = test::MakeRecord({{"1", "WWWWWWWWWWWWWWWW", 1}});
+    const QImage drawn = mgDrawRecordTable(background, record, QString(), -1);
+    const std::string saved = test::SaveActual(drawn, "table_wide_name.png");
+    EXPECT_FALSE(ChangedColours(drawn, background, 0, 180, RecordTableLayout::kTimeLeft).empty())
+        << saved;
+    EXPECT_TRUE(ChangedColours(drawn, background, 0, RecordTableLayout::kTimeLeft, 255).empty())
+        << saved;
+    EXPECT_FALSE(ChangedColours(drawn, background, 0, 255, RecordTableLayout::kTimeRight).empty())
+        << saved;
+}
+
 TEST(RecordTable, FaceStandsOnePixelUpAndLeftOfItsShadow)
 {
     const QImage background = Background();

@@ -19,19 +19,31 @@ struct RowTexts {
     QString unit;
 };
 
+// Text drawn from (x, baseline), cut off at the edges of its column.
+void DrawInColumn(QPainter& painter, const QRect& column, int x, int baseline,
+                  const QString& text)
+{
+    painter.save();
+    painter.setClipRect(column);
+    painter.drawText(x, baseline, text);
+    painter.restore();
+}
+
 void DrawRowTexts(QPainter& painter, const RowTexts& row, int y, int offset, int baselineDrop)
 {
     const QFontMetrics metrics(painter.font());
     const int baseline = y - offset + baselineDrop;
-    painter.drawText(RecordTableLayout::kNameX - offset, baseline, row.name);
+    const int top = y - offset;
+    const int height = RecordTableLayout::kTimeBoxHeight;
+    // A name as wide as its bytes allow stops where the time column begins.
+    const QRect nameColumn(RecordTableLayout::kNameX - offset, top,
+                           RecordTableLayout::kTimeLeft - RecordTableLayout::kNameX, height);
+    DrawInColumn(painter, nameColumn, nameColumn.left(), baseline, row.name);
     // The time is right-aligned in its box and clipped to it.
-    const int timeWidth = metrics.horizontalAdvance(row.time);
-    painter.save();
-    painter.setClipRect(RecordTableLayout::kTimeLeft - offset, y - offset,
-                        RecordTableLayout::kTimeRight - RecordTableLayout::kTimeLeft,
-                        RecordTableLayout::kTimeBoxHeight);
-    painter.drawText(RecordTableLayout::kTimeRight - offset - timeWidth, baseline, row.time);
-    painter.restore();
+    const QRect timeBox(RecordTableLayout::kTimeLeft - offset, top,
+                        RecordTableLayout::kTimeRight - RecordTableLayout::kTimeLeft, height);
+    DrawInColumn(painter, timeBox, timeBox.right() + 1 - metrics.horizontalAdvance(row.time),
+                 baseline, row.time);
     painter.drawText(RecordTableLayout::kUnitX - offset, baseline, row.unit);
 }
 

@@ -144,6 +144,15 @@ TEST_F(FlexButtonTest, HoverEndsWhenThePointerLeavesOrTheButtonIsDisabled)
     EXPECT_EQ(button->GetDrawState(), 0); // no hover until the pointer moves again
 }
 
+TEST_F(FlexButtonTest, ADisabledButtonNeverBeginsHover)
+{
+    button->setEnabled(false);
+    hover(button);
+    EXPECT_FALSE(button->HasCapture());
+    EXPECT_EQ(button->enters, 0);
+    EXPECT_EQ(button->GetDrawState(), CFlexButton::kStateDisabled);
+}
+
 TEST_F(FlexButtonTest, OnlyOneButtonHoldsTheMouse)
 {
     CountingButton second(&dialog);

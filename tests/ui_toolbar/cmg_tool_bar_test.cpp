@@ -273,6 +273,27 @@ TEST_F(ToolBarTest, HoveringAButtonShowsItsNameAfterAQuarterSecond)
     EXPECT_EQ(CMgTipWnd::Text(), QStringLiteral("關於(F10)"));
 }
 
+TEST_F(ToolBarTest, ADisabledButtonShowsNoTipUntilItIsEnabledAndHoveredAgain)
+{
+    ManualTipTimer timer;
+    CMgToolButton* pause = &bar->m_btnPause;
+    pause->show();
+    pause->setEnabled(false); // as on the title screen
+    const unsigned requests = CMgTipWnd::RequestNumber();
+    sendEnter(pause, {5, 5});
+    sendMove(pause, {6, 6});
+    timer.advance(500);
+    EXPECT_EQ(CMgTipWnd::RequestNumber(), requests); // no tip was even asked for
+    EXPECT_TRUE(CMgTipWnd::Window() == nullptr || !CMgTipWnd::Window()->isVisible());
+    EXPECT_FALSE(pause->HasCapture());
+
+    pause->setEnabled(true);
+    sendMove(pause, {7, 7});
+    timer.advance(250);
+    EXPECT_TRUE(CMgTipWnd::Window()->isVisible());
+    EXPECT_EQ(CMgTipWnd::Text(), QStringLiteral("暫停(F6)"));
+}
+
 // ---- the intro -------------------------------------------------------------------------
 
 class IntroTest : public ToolBarTest {

@@ -420,8 +420,9 @@ void CFlexButton::OnCaptureChanged()
 
 void CFlexButton::TryBeginHover(QPoint pos)
 {
-    // Hover only while the program's window is the active one.
-    if (HasCapture() || !HitTest(pos) || QApplication::activeWindow() != window())
+    // Hover only while the program's window is the active one, and never on a disabled
+    // button: the pointer message that begins it does not reach a disabled control.
+    if (HasCapture() || !isEnabled() || !HitTest(pos) || QApplication::activeWindow() != window())
         return;
     SetCapture();
     m_bInside = 1;

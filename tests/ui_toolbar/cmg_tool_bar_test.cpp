@@ -12,7 +12,11 @@
 #include "ui_test_support.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -212,43 +216,88 @@ TEST_F(ToolBarTest, ButtonClicksReachTheFrame)
     EXPECT_EQ(main.commands, std::vector<int>{1004});
 }
 
-// Records the URLs handed to the browser; can click the logo again from inside.
-class BrowserRecorder : public QObject {
+// A browser that takes its time: records each URL and the thread it was asked on, then waits
+// until the test lets it go on.
+class SlowBrowser : public QObject {
     Q_OBJECT
 public:
-    std::vector<QString> urls;
-    CMgToolBar* bar = nullptr;
-    bool clickAgain = false;
-    bool wasOpening = false;
+    SlowBrowser()
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~SlowBrowser() override
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    std::vector<QString> urls() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_urls;
+    }
+    bool askedOnTheGuiThread() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_onGuiThread;
+    }
+    QSemaphore asked;
+    QSemaphore goOn;
 
 public slots:
     void open(const QUrl& url)
     {
-        urls.push_back(url.toString());
-        wasOpening = CMgToolBar::IsOpeningHomePage();
-        if (clickAgain) {
-            platform::CommandEvent click(CMgToolBar::kLogoId);
-            QCoreApplication::sendEvent(bar, &click);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_urls.push_back(url.toString());
+            m_onGuiThread = m_onGuiThread || QThread::currentThread() == qApp->thread();
         }
+        asked.release();
+        // Bounded, so that a browser asked on the GUI thread fails the test instead of
+        // hanging it.
+        goOn.tryAcquire(1, 5000);
     }
+
+private:
+    mutable QMutex m_mutex;
+    std::vector<QString> m_urls;
+    bool m_onGuiThread = false;
 };
 
-TEST_F(ToolBarTest, LogoOpensTheHomePageOnceAtATime)
+// Waits (without asserting any speed) until the worker has finished opening.
+bool OpeningEnds()
 {
-    BrowserRecorder browser;
-    browser.bar = bar;
-    browser.clickAgain = true;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
-    sendPress(&bar->m_logo, {10, 10});
-    QCoreApplication::sendPostedEvents(bar, platform::kEventCommand);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDeadlineTimer patience(10000);
+    while (CMgToolBar::IsOpeningHomePage() && !patience.hasExpired())
+        QThread::msleep(1);
+    return !CMgToolBar::IsOpeningHomePage();
+}
 
-    ASSERT_EQ(browser.urls.size(), 1u); // the click during the opening did nothing
-    EXPECT_EQ(browser.urls[0], QUrl(QString::fromUtf8(mgLoadString(kStrHomePageUrl))).toString());
-    EXPECT_TRUE(browser.wasOpening);
-    EXPECT_FALSE(CMgToolBar::IsOpeningHomePage());
+TEST_F(ToolBarTest, LogoOpensTheHomePageOnAWorkerOnceAtATime)
+{
+    SlowBrowser browser;
+    const auto clickLogo = [this] {
+        sendPress(&bar->m_logo, {10, 10});
+        QCoreApplication::sendPostedEvents(bar, platform::kEventCommand);
+    };
+    clickLogo();
+    // The click has returned while the browser is still starting.
+    ASSERT_TRUE(browser.asked.tryAcquire(1, 10000));
+    EXPECT_TRUE(CMgToolBar::IsOpeningHomePage());
+    clickLogo(); // does nothing while the first opening runs
+    browser.goOn.release();
+    ASSERT_TRUE(OpeningEnds());
+    const QString home = QUrl(QString::fromUtf8(mgLoadString(kStrHomePageUrl))).toString();
+    EXPECT_EQ(browser.urls(), std::vector<QString>{home});
+    EXPECT_FALSE(browser.askedOnTheGuiThread());
+
+    // Once it is over, the logo opens the page again.
+    browser.goOn.release();
+    clickLogo();
+    ASSERT_TRUE(browser.asked.tryAcquire(1, 10000));
+    ASSERT_TRUE(OpeningEnds());
+    EXPECT_EQ(browser.urls().size(), 2u);
+
     EXPECT_TRUE(main.commands.empty()); // the logo's click is the bar's own
     EXPECT_EQ(bar->m_logo.cursor().shape(), Qt::PointingHandCursor);
 }

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace platform {
@@ -21,6 +22,16 @@ bool openWebUrl(const std::string& url)
     if (!isWebUrl(url))
         return false;
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+}
+
+void openWebUrlInBackground(std::string url, std::function<void()> finished)
+{
+    // The global pool is waited for when the application ends.
+    QThreadPool::globalInstance()->start([url = std::move(url), finished = std::move(finished)] {
+        openWebUrl(url);
+        if (finished)
+            finished();
+    });
 }
 
 bool openLocalFile(const std::string& path)

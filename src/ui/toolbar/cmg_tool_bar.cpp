@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <atomic>
+
 namespace {
 
 // The buttons' pictures, per draw state: normal (dark), hover and pressed (bright),
@@ -35,7 +37,8 @@ constexpr int kSeparatorWidth = 8;
 constexpr int kLogoWidth = 127; // the 125 x 27 picture in its edge
 constexpr int kLogoHeight = 29;
 
-bool g_openingHomePage = false;
+// Set while a worker is handing the home page to the browser; read on the GUI thread.
+std::atomic<bool> g_openingHomePage{false};
 
 } // namespace
 
@@ -176,12 +179,13 @@ bool CMgToolBar::event(QEvent* event)
 
 void CMgToolBar::OnLogoClicked()
 {
-    // Only one opening at a time (the browser may take a while to answer).
-    if (g_openingHomePage)
+    // Only one opening at a time (the browser may take a while to answer). The flag is set
+    // before the worker starts, so that a second click cannot slip in meanwhile.
+    bool idle = false;
+    if (!g_openingHomePage.compare_exchange_strong(idle, true))
         return;
-    g_openingHomePage = true;
-    platform::openWebUrl(mgLoadString(kStrHomePageUrl));
-    g_openingHomePage = false;
+    platform::openWebUrlInBackground(mgLoadString(kStrHomePageUrl),
+                                     [] { g_openingHomePage = false; });
 }
 
 bool CMgToolBar::IsOpeningHomePage() { return g_openingHomePage; }

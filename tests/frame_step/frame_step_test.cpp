@@ -112,15 +112,16 @@ TEST_F(FrameStepTest, StepWithoutAdvanceRunsNothingAndDropsTheBacklog)
     EXPECT_EQ(g_ticks, 1);
 }
 
-TEST_F(FrameStepTest, PointerHidesInsideThePictureInclusiveOfItsEdges)
+TEST_F(FrameStepTest, PointerHidesOverThePicturesPixelsOnly)
 {
     struct Case {
         platform::Point at;
         bool visible;
     };
+    // The picture's client area starts at (100, 50): pixels 100..499 by 50..349.
     const Case cases[] = {
-        {{150, 100}, false}, {{500, 350}, false}, {{501, 100}, true}, {{150, 351}, true},
-        {{100, 50}, false},  {{99, 50}, true},
+        {{150, 100}, false}, {{499, 349}, false}, {{500, 100}, true}, {{150, 350}, true},
+        {{500, 350}, true},  {{100, 50}, false},  {{99, 50}, true},   {{100, 49}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pointer at " << c.at.x << "," << c.at.y);

@@ -20,7 +20,7 @@ profile_value() {
 
 start_game
 win=$(wait_window "$game_pid" 20) || fail "no game window appeared"
-sleep 3 # the start-up sequence, then the keys work
+wait_assets 20 || fail "the game did not start" # then the keys work
 
 # A ride without any press: the rider falls, and an empty table places it first.
 for _ in 1 2 3; do send_keys "$win" F5; sleep 0.5; done
@@ -43,7 +43,7 @@ echo "$saved" | grep -Eq '^MX100=[0-9A-F]{732}$' || fail "the named ride was not
 # table, totals and place), where a record it could not read would have become defaults.
 start_game
 win=$(wait_window "$game_pid" 20) || fail "no game window after the restart"
-sleep 3
+wait_assets 20 || fail "the restarted game has not its own nine assets: $(asset_files)"
 for f in $killed; do
   [ -e "$f" ] && fail "the killed game's $f is still there after the next start"
 done

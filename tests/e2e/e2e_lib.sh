@@ -36,6 +36,16 @@ asset_files() {
   find "$XDG_RUNTIME_DIR" "$TMPDIR" -type f -name 'mgr??????' 2>/dev/null || true
 }
 
+# wait_assets SECONDS: succeeds once the running game has extracted its nine assets (after
+# the start-up sequence, which takes longer on a loaded machine).
+wait_assets() {
+  for _ in $(seq 1 $(($1 * 10))); do
+    [ "$(asset_files | wc -l)" -ge 9 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # start_game: starts the executable in the background; sets game_pid.
 start_game() {
   "$MIRON_RODEO" >"$e2e_home/game-$$.log" 2>&1 &

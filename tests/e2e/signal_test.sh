@@ -13,8 +13,7 @@ for signal in TERM INT; do
     start_game
   fi
   win=$(wait_window "$game_pid" 20) || fail "no game window appeared"
-  sleep 3 # the start-up sequence; then the archive is extracted
-  [ -n "$(asset_files)" ] || fail "no extracted assets while the game runs"
+  wait_assets 20 || fail "no extracted assets while the game runs"
   if [ "$signal" = INT ]; then
     xdotool windowactivate "$win" 2>/dev/null || true
     sleep 0.3

@@ -89,7 +89,7 @@ struct Trouble {
     const char* name;
     std::function<bool(RecordSaverTest&)> failing; // false: cannot be made here
     std::function<void(RecordSaverTest&)> recover;
-    const char* reason;
+    const char* reasonOnTmpfs; // the system's reason, as the box names it (tmpfs only)
 };
 
 const fs::path kFiller = "filler";
@@ -135,7 +135,7 @@ const Trouble kTroubles[] = {
          else
              fs::permissions(t.profile.parent_path(), fs::perms::owner_all);
      },
-     nullptr},
+     "Read-only file system"},
 };
 
 TEST_F(RecordSaverTest, TheOldRecordStaysTheFailureIsToldOnceAndTheNextSaveWritesTheRide)
@@ -163,8 +163,8 @@ TEST_F(RecordSaverTest, TheOldRecordStaysTheFailureIsToldOnceAndTheNextSaveWrite
             << "a temporary file was left beside the profile";
         ASSERT_EQ(boxes.size(), 1u) << "told once, however often it failed";
         EXPECT_NE(boxes[0].text.find(profile.string()), std::string::npos) << boxes[0].text;
-        if (t.reason) {
-            EXPECT_NE(boxes[0].text.find(t.reason), std::string::npos) << boxes[0].text;
+        if (mounted) {
+            EXPECT_NE(boxes[0].text.find(t.reasonOnTmpfs), std::string::npos) << boxes[0].text;
         }
         EXPECT_EQ(boxes[0].caption, "game");
         EXPECT_EQ(std::string(Load().ranking[0].name), "Old");

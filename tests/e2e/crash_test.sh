@@ -1,6 +1,7 @@
 # A game killed outright (kill -9) loses nothing a player did: a placed, named ride is on disk
 # while the records dialog that follows it is still open, and the next start reads it. What
-# the killed copy left (its extracted assets) is gone once the next copy has started.
+# the killed copy left (its extracted assets, an interrupted save's temporary files) is gone
+# once the next copy has started.
 source "$E2E_LIB"
 
 # send_keys ID KEY...: activates the window, then sends the keys to it.
@@ -39,6 +40,11 @@ wait_exit "$game_pid" 5 || fail "kill -9 did not end the game"
 saved=$(profile_value) || true
 echo "$saved" | grep -Eq '^MX100=[0-9A-F]{732}$' || fail "the named ride was not on disk: '$saved'"
 
+# A copy killed in the middle of a save leaves its temporary file beside the record.
+conf=$(find "$XDG_CONFIG_HOME" -name '*.conf' -path '*TAPPERHOUSE*' | head -n 1)
+echo partial >"$conf.Ab12Cd"
+echo partial >"$XDG_CONFIG_HOME/wconf.ini.Zz9Yy8"
+
 # The next start reads that record: ended at once, it writes back the same record (same
 # table, totals and place), where a record it could not read would have become defaults.
 start_game
@@ -48,6 +54,8 @@ for f in $killed; do
   [ -e "$f" ] && fail "the killed game's $f is still there after the next start"
 done
 [ "$(asset_files | wc -l)" = 9 ] || fail "the restarted game has not its own nine assets: $(asset_files)"
+[ -e "$conf.Ab12Cd" ] || [ -e "$XDG_CONFIG_HOME/wconf.ini.Zz9Yy8" ] &&
+  fail "the interrupted save's temporary files are still there after the next start"
 end_with_escape "$win" "$game_pid"
 [ "$exit_code" = 0 ] || fail "the restarted game ended with $exit_code"
 [ "$(profile_value)" = "$saved" ] || fail "the restart did not keep the ride: $(profile_value)"

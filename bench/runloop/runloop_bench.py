@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""The run loop measured on the real program, beside a bare Qt 16 ms-timer app.
+
+Each run starts its own Xvfb and window manager, then measures, for the game and for the bare
+app, two windows of SECONDS_TO_MEASURE seconds (20 by default):
+
+  title   nothing happens; the pointer rests outside the window
+  riding  left and right presses at about six a second (random buttons, a little jitter)
+          through the real input path (XTEST clicks over the picture); rides end with a fall
+          and the next press starts the next ride
+
+and prints for each: the process's CPU in percent of one core (utime + stime from /proc), the
+X server's CPU, tick lateness p50/p99 (the game's tick log), context switches per second (all
+threads), heap allocations per tick (a preload counter) and the game/bare ratio of CPU.
+The game's top-ten table is filled with long rides first, so that no ride places and no
+name dialog stops the riding window. RUNS (1 by default) repeats the whole measurement.
+"""
+import argparse
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HZ = os.sysconf("SC_CLK_TCK")
+GAME_TITLE = "ミロンのロデオ"
+BARE_TITLE = "bare timer app"
+TOOLBAR_HEIGHT = 36  # the picture lies this far below the game's client origin
+PRESSES_PER_SECOND = 6.0
+
+
+def now_ms():
+    # The game's ms clock is the steady clock, CLOCK_MONOTONIC on Linux, cut to 32 bits.
+    return int(time.monotonic() * 1000) & 0xFFFFFFFF
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
+
+
+def context_switches(pid):
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
+def allocations(counter_path):
+    try:
+        with open(counter_path, "rb") as f:
+            return int.from_bytes(f.read(8), "little")
+    except FileNotFoundError:
+        return 0
+
+
+def xdotool(*args, env):
+    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True).stdout
+
+
+def percentile(sorted_values, p):
+    if not sorted_values:
+        return float("nan")
+    return sorted_values[int((len(sorted_values) - 1) * p / 100)]
+
+
+class Desktop:
+    """An Xvfb of our own with openbox, so that activation and focus behave as on a desktop."""
+
+    def __enter__(self):
+        for n in range(150, 200):
+            if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+                self.display = f":{n}"
+                break
+        else:
+            sys.exit("no free X display number")
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        env = dict(os.environ, DISPLAY=self.display)
+        for _ in range(100):
+            if subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0:
+                break
+            time.sleep(0.05)
+        self.wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        return self
+
+    def __exit__(self, *exc):
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            p.wait()
+
+
+class Subject:
+    """One measured program with its own home, allocation counter and (for the game) tick log."""
+
+    def __init__(self, name, argv, title, args, desktop):
+        self.name, self.title = name, title
+        self.home = tempfile.mkdtemp(prefix=f"bench-{name}-")
+        h = self.home
+        self.env = dict(os.environ, DISPLAY=desktop.display, HOME=h,
+                        XDG_CONFIG_HOME=f"{h}/config", XDG_RUNTIME_DIR=f"{h}/run",
+                        TMPDIR=f"{h}/tmp", SDL_AUDIODRIVER="dummy")
+        self.env.pop("QT_QPA_PLATFORM", None)
+        for d in ("config", "run", "tmp"):
+            os.makedirs(f"{h}/{d}", mode=0o700)
+        self.tick_log = f"{h}/ticks.txt"
+        self.counter = f"{h}/allocations"
+        if name == "game":
+            self.seed_records(args.record_helper)
+            self.env["MG_TICK_LOG"] = self.tick_log
+        run_env = dict(self.env, LD_PRELOAD=args.alloc_counter, MG_ALLOC_COUNTER=self.counter)
+        self.process = subprocess.Popen(argv, env=run_env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.pid = self.process.pid
+        self.window = self.find_window()
+
+    def seed_records(self, helper):
+        # Ten rides of 999 s: no ride of the benchmark places, so no dialog interrupts it.
+        env = dict(self.env, QT_QPA_PLATFORM="offscreen")
+        for _ in range(10):
+            subprocess.run([helper, "ride", "999000", "bench"], env=env, check=True,
+                           capture_output=True)
+
+    def find_window(self):
+        for _ in range(200):
+            out = xdotool("search", "--all", "--onlyvisible", "--pid", str(self.pid), "--name",
+                          f"^{self.title}$", env=self.env).split()
+            if out:
+                return out[0]
+            time.sleep(0.05)
+        sys.exit(f"{self.name}: no window")
+
+    def picture_centre(self):
+        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env,
+                              capture_output=True, text=True).stdout
+        x = int(info.split("Absolute upper-left X:")[1].split()[0])
+        y = int(info.split("Absolute upper-left Y:")[1].split()[0])
+        top = TOOLBAR_HEIGHT if self.name == "game" else 0
+        return x + 200, y + top + 150
+
+    def end(self):
+        if self.name == "game":
+            # The Exit key ends the game in order, so that it writes its tick log.
+            for _ in range(20):
+                xdotool("key", "--window", self.window, "Escape", env=self.env)
+                try:
+                    self.process.wait(timeout=1)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
+    def ticks(self):
+        entries = []
+        if os.path.exists(self.tick_log):
+            with open(self.tick_log) as f:
+                for line in f:
+                    due, late = line.split()
+                    entries.append((int(due), int(late)))
+        return entries
+
+    def cleanup(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def press_for(subject, seconds):
+    """Left and right presses at about six a second over the picture, for `seconds`."""
+    start = time.monotonic()
+    next_at = start
+    presses = 0
+    while True:
+        next_at += 1.0 / PRESSES_PER_SECOND + random.uniform(-0.04, 0.04)
+        if next_at - start >= seconds:
+            break
+        time.sleep(max(0.0, next_at - time.monotonic()))
+        xdotool("click", random.choice(("1", "3")), env=subject.env)
+        presses += 1
+    time.sleep(max(0.0, start + seconds - time.monotonic()))
+    return presses
+
+
+def measure(subject, xvfb_pid, seconds, riding):
+    """One window: readings before and after, with presses in between when riding."""
+    if riding:
+        x, y = subject.picture_centre()
+        xdotool("mousemove", str(x), str(y), env=subject.env)
+        xdotool("click", "1", env=subject.env)  # a press while stopped starts a ride
+        time.sleep(0.5)
+    else:
+        xdotool("mousemove", "1270", "1015", env=subject.env)
+        time.sleep(0.5)
+    before = (time.monotonic(), now_ms(), cpu_ticks(subject.pid), cpu_ticks(xvfb_pid),
+              context_switches(subject.pid), allocations(subject.counter))
+    presses = press_for(subject, seconds) if riding else time.sleep(seconds) or 0
+    after = (time.monotonic(), now_ms(), cpu_ticks(subject.pid), cpu_ticks(xvfb_pid),
+             context_switches(subject.pid), allocations(subject.counter))
+    wall = after[0] - before[0]
+    return {
+        "wall": wall,
+        "from_ms": before[1],
+        "to_ms": after[1],
+        "cpu": (after[2] - before[2]) / HZ / wall * 100,
+        "xcpu": (after[3] - before[3]) / HZ / wall * 100,
+        "cswitch": (after[4] - before[4]) / wall,
+        "allocs": after[5] - before[5],
+        "presses": presses,
+    }
+
+
+def run_subject(name, argv, title, args, desktop, seconds):
+    subject = Subject(name, argv, title, args, desktop)
+    try:
+        xdotool("windowactivate", "--sync", subject.window, env=subject.env)
+        time.sleep(4.0 if name == "game" else 1.0)  # the game's opening effect and intro
+        windows = {w: measure(subject, desktop.xvfb.pid, seconds, w == "riding")
+                   for w in ("title", "riding")}
+    finally:
+        subject.end()
+    entries = subject.ticks()
+    subject.cleanup()
+    for w in windows.values():
+        span = (w["to_ms"] - w["from_ms"]) & 0xFFFFFFFF
+        late = sorted(l for due, l in entries if ((due - w["from_ms"]) & 0xFFFFFFFF) < span)
+        w["ticks"] = len(late) if name == "game" else w["wall"] * 1000 / 16
+        w["p50"] = percentile(late, 50) / 1000
+        w["p99"] = percentile(late, 99) / 1000
+        w["per_tick"] = w["allocs"] / w["ticks"] if w["ticks"] else float("nan")
+    return windows
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--alloc-counter", required=True)
+    parser.add_argument("--record-helper", required=True)
+    args = parser.parse_args()
+    seconds = float(os.environ.get("SECONDS_TO_MEASURE", "20"))
+    runs = int(os.environ.get("RUNS", "1"))
+
+    for run in range(1, runs + 1):
+        with Desktop() as desktop:
+            game = run_subject("game", [args.game], GAME_TITLE, args, desktop, seconds)
+            bare = run_subject("bare", [args.bare], BARE_TITLE, args, desktop, seconds)
+        load = open("/proc/loadavg").read().split()[:3]
+        print(f"run {run} of {runs}, {seconds:.0f} s windows, load average {' '.join(load)}")
+        for w in ("title", "riding"):
+            g, b = game[w], bare[w]
+            ratio = g["cpu"] / b["cpu"] if b["cpu"] > 0 else float("nan")
+            print(f"  {w:6} game: cpu {g['cpu']:5.2f} % of one core (X server {g['xcpu']:4.2f} %), "
+                  f"tick lateness p50 {g['p50']:.3f} ms p99 {g['p99']:.3f} ms, "
+                  f"{g['cswitch']:6.1f} context switches/s, {g['per_tick']:5.2f} allocations/tick "
+                  f"({g['ticks']:.0f} ticks, {g['presses']} presses)")
+            print(f"  {w:6} bare: cpu {b['cpu']:5.2f} % of one core (X server {b['xcpu']:4.2f} %), "
+                  f"{b['cswitch']:6.1f} context switches/s, {b['per_tick']:5.2f} allocations/16 ms; "
+                  f"game/bare cpu {ratio:.2f}")
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+    main()

@@ -9,6 +9,7 @@
 #include "media/display.h"
 #include "media/sprite.h"
 #include "platform/picture_window.h"
+#include "platform/surface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,8 @@ namespace {
 
 std::atomic<long> g_allocations{0};
 
-// The picture the view would paint: a 400 x 300 copy made in place, as the view makes it.
+// The picture the view presents: the surface taken into 0xAARRGGBB memory in one pass, as
+// the view takes it into the window system's backing store.
 class OffscreenPicture : public platform::PictureWindow {
 public:
     OffscreenPicture() : m_pixels(400 * 300) {}
@@ -39,11 +41,9 @@ public:
         const char* depth = std::getenv("MG_BENCH_DEPTH");
         return depth ? std::atoi(depth) : 32;
     }
-    bool showPicture(const uint32_t* pixels, int width, int height, int pitch) override
+    bool showPicture(const platform::Surface& picture, const uint32_t* palette) override
     {
-        for (int y = 0; y < std::min(height, 300); ++y)
-            std::memcpy(m_pixels.data() + size_t(y) * 400, pixels + size_t(y) * size_t(pitch),
-                        size_t(std::min(width, 400)) * 4);
+        platform::convertToArgb(picture, m_pixels.data(), 400, palette);
         return true;
     }
     void destroy() override {}

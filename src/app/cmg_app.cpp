@@ -96,8 +96,8 @@ int CMgApp::Run()
             continue;
         }
 
-        // Nothing queued: wait for the next message, or for the next millisecond while the
-        // game is stepped, instead of keeping a core busy.
+        // Nothing queued: wait for the next message, or until the game's next step is due,
+        // instead of keeping a core busy. Input wakes the loop at once.
         UpdateWakeTimer();
         dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
         if (m_quit)
@@ -124,8 +124,16 @@ void CMgApp::FrameCheck()
 void CMgApp::UpdateWakeTimer()
 {
     CMgFrame* frame = m_pMainWnd;
-    const bool stepping = frame && frame->IsStepping();
-    m_waker.setArmed(stepping);
+    if (!frame || !frame->IsStepping()) {
+        m_waker.cancel();
+        return;
+    }
+    // When the game wants its next step, but not before the frame check would allow one.
+    uint32_t due = frame->Game()->NextStepDue();
+    const uint32_t allowed = m_last + uint32_t(frame->GetStepInterval()) + 1;
+    if (static_cast<int32_t>(allowed - due) > 0)
+        due = allowed;
+    m_waker.wakeAt(due);
 }
 
 int CMgApp::OnIdle(long count)

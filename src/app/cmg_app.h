@@ -1,12 +1,13 @@
 // cmg_app.h -- the application object: creates the main frame, keeps a single instance and
-// runs the message loop, which is also the game's heartbeat. Whenever the millisecond clock
-// has moved on, the loop steps the started, active game; the 16 ms ticks live in the step.
+// runs the message loop, which is also the game's heartbeat. The loop steps the started,
+// active game at most once per millisecond reading: when its next tick is due, and after
+// messages; in between it sleeps. The 16 ms ticks live in the step.
 #pragma once
 
 #include "app/cinstance_guard.h"
 #include "app/cmg_frame.h"
 #include "platform/keyboard.h"
-#include "platform/qt/millisecond_waker.h"
+#include "platform/qt/due_time_waker.h"
 
 #include <QObject>
 #include <QPoint>
@@ -63,7 +64,7 @@ private:
     int m_exitCode = 0;
     bool m_idleWorthy = false;    // an idle-worthy message arrived since the last check
     QPoint m_lastMousePos;
-    platform::MillisecondWaker m_waker; // wakes the loop each millisecond while the game steps
+    platform::DueTimeWaker m_waker; // wakes the loop when the game's next step is due
     platform::HeldKeys m_heldKeys; // the keys the game asks about, from key events
     std::unique_ptr<platform::QtCursorControl> m_cursor;
 };

@@ -4,12 +4,15 @@
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
 
+#include "platform/surface.h"
+
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 constexpr int kPictureWidth = 400;
@@ -48,23 +51,60 @@ int CMgView::screenDepth() const
     return s->depth() == 24 ? 32 : s->depth();
 }
 
-bool CMgView::showPicture(const uint32_t* pixels, int width, int height, int pitch)
+bool CMgView::showPicture(const platform::Surface& picture, const uint32_t* palette)
 {
     if (m_destroyed)
         return false;
-    const int w = std::min(width, kPictureWidth);
-    const int h = std::min(height, kPictureHeight);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(m_picture.scanLine(y), pixels + static_cast<ptrdiff_t>(y) * pitch,
-                    static_cast<size_t>(w) * sizeof(uint32_t));
-    // A present inside our own paint is drawn by that paint; otherwise paint now, so that
-    // the picture reaches the screen when the frame is presented, as a blit would.
+    if (picture.width() != kPictureWidth || picture.height() != kPictureHeight)
+        return false; // not the display's back surface: nothing this window can show
+    // The picture reaches the screen when the frame is presented, as a blit would: straight
+    // into the backing store where it can take it, else through a paint of our own. A present
+    // inside our own paint is drawn by that paint.
+    if (!m_inPaint && isVisible() && PresentIntoBackingStore(picture, palette))
+        return true;
+    platform::convertToArgb(picture, reinterpret_cast<uint32_t*>(m_picture.bits()),
+                            int(m_picture.bytesPerLine() / 4), palette);
     if (!m_inPaint && isVisible()) {
         m_presenting = true;
         repaint();
         m_presenting = false;
     }
     return true;
+}
+
+bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette)
+{
+    QWidget* top = window();
+    QBackingStore* store = top->backingStore();
+    QWindow* handle = top->windowHandle();
+    // A scaled screen needs the painter's scaling; a window not on screen needs no present.
+    if (!store || !handle || !handle->isExposed() || devicePixelRatio() != 1)
+        return false;
+    const QRect area(mapTo(top, QPoint(0, 0)), size());
+    if (area != m_storeRect) {
+        m_storeRect = area;
+        m_storeRegion = QRegion(area);
+    }
+    store->beginPaint(m_storeRegion);
+    bool written = false;
+    QPaintDevice* device = store->paintDevice();
+    if (device && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        const QImage::Format format = image->format();
+        // These hold 0xAARRGGBB words (the alpha byte 0xFF for an opaque picture).
+        const bool argbWords = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                               || format == QImage::Format_ARGB32_Premultiplied;
+        if (argbWords && image->rect().contains(area)) {
+            uchar* first = image->scanLine(area.top()) + ptrdiff_t(area.left()) * 4;
+            platform::convertToArgb(picture, reinterpret_cast<uint32_t*>(first),
+                                    int(image->bytesPerLine() / 4), palette);
+            written = true;
+        }
+    }
+    store->endPaint();
+    if (written)
+        store->flush(m_storeRegion, handle);
+    return written;
 }
 
 void CMgView::destroy()

@@ -1,11 +1,15 @@
 // cmg_view.h -- the picture window: shows the composed 400 x 300 picture, turns toolkit
 // input into the game's message records, and counts the presses that start and play rides.
+// A present writes the picture straight into the window's backing store (one pass, in the
+// store's own 32-bit format, nothing allocated) and flushes that rectangle once; a paint the
+// window system asks for has the game present again and draws the picture with a painter.
 #pragma once
 
 #include "platform/picture_window.h"
 #include "platform/window_message.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 class CMgFrame;
@@ -18,7 +22,7 @@ public:
     // platform::PictureWindow
     platform::Point clientOriginOnScreen() const override;
     int screenDepth() const override;
-    bool showPicture(const uint32_t* pixels, int width, int height, int pitch) override;
+    bool showPicture(const platform::Surface& picture, const uint32_t* palette) override;
     void destroy() override;
 
     // Hands a message record to the game as the window procedure does (clicks counted first).
@@ -34,9 +38,12 @@ protected:
 private:
     void ForwardMouse(QMouseEvent* event, platform::WindowMessage left,
                       platform::WindowMessage right);
+    bool PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette);
 
     CMgFrame* m_frame;
-    QImage m_picture;          // the last presented picture
+    QImage m_picture;          // what a paint draws: the picture last presented through a paint
+    QRect m_storeRect;         // the picture's place in the top-level window's backing store
+    QRegion m_storeRegion;     // the same as a region, kept so that presents allocate nothing
     bool m_presenting = false; // a repaint asked for by a present, not by the window system
     bool m_inPaint = false;
     bool m_destroyed = false;

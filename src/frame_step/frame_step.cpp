@@ -127,8 +127,10 @@ int mgGameStep(int advance)
         g_mg.nextFrameTime += g_mg.framePeriod;
     }
     runTick(due);
-    klSpriteDrawAll();
-    klDrawPresent();
+    // A frame that cannot differ from the one on screen is neither composed nor presented;
+    // the window keeps showing it, and a window-system paint presents it again.
+    if (klSpriteDrawIfChanged())
+        klDrawPresent();
     return 1;
 }
 
@@ -203,6 +205,8 @@ void mgGameStop(int stop)
 }
 
 void mgGameResetClock() { g_mg.nextFrameTime = platform::nowMs(); }
+
+uint32_t mgGameNextStepDue() { return g_mg.nextFrameTime; }
 
 int mgGameShutdown()
 {

@@ -21,5 +21,9 @@ void mgGameStop(int stop);
 // CMgGame::ResetClock: the next tick is due now.
 void mgGameResetClock();
 
+// When the next advancing step has work: the next tick's due time on the ms clock. Between
+// ticks a step only tests the pointer, which its own events bring about.
+uint32_t mgGameNextStepDue();
+
 // CMgGame::Shutdown: releases display, sound and sprites; later steps and freezes do nothing.
 int mgGameShutdown();

@@ -3,6 +3,7 @@
 // shuts down one CMgGame. All operations are called on the main thread.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/window_message.h"
 
 #include <cstdint>
@@ -40,4 +41,8 @@ public:
     virtual void Stop(int stop) = 0;
     // Called by the host when a run stops.
     virtual void ResetClock() = 0;
+    // The ms clock reading at which the game next needs an advancing step; the run loop
+    // sleeps until then unless a message comes first. Asked before every wait. A game that
+    // does not know asks for a step each millisecond.
+    virtual uint32_t NextStepDue() { return platform::nowMs() + 1; }
 };

@@ -36,3 +36,5 @@ void CRodeoGame::OnStart() {}
 void CRodeoGame::Stop(int stop) { mgGameStop(stop); }
 
 void CRodeoGame::ResetClock() { mgGameResetClock(); }
+
+uint32_t CRodeoGame::NextStepDue() { return mgGameNextStepDue(); }

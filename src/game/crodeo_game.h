@@ -18,4 +18,5 @@ public:
     void OnStart() override;
     void Stop(int stop) override;
     void ResetClock() override;
+    uint32_t NextStepDue() override;
 };

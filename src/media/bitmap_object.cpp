@@ -20,6 +20,7 @@ struct BitmapObject {
     uint32_t colorKey = 0;                      // 0: own reader; else the RGB matched
     std::vector<uint8_t> keyedRows;             // per sheet row: 1 when it holds a key pixel;
                                                 // empty while unknown
+    uint32_t generation = 0;                    // moves on whenever the pixels may change
 };
 
 BitmapObject g_objects[kBitmapObjectCount];
@@ -53,6 +54,7 @@ void takeSurface(BitmapObject& entry, std::unique_ptr<platform::Surface> surface
     entry.keyedRows = keyedRowsOf(*surface);
     entry.surface = std::move(surface);
     entry.colorKey = key;
+    ++entry.generation;
 }
 
 // The own reader's surfaces key pixel value 0.
@@ -66,6 +68,7 @@ void dropSurface(BitmapObject& entry)
 {
     entry.surface.reset();
     entry.keyedRows.clear();
+    ++entry.generation;
 }
 
 } // namespace
@@ -158,8 +161,11 @@ uint32_t klObjectColorKey(int index) { return inRange(index) ? g_objects[index].
 
 void klObjectTableReset()
 {
-    for (BitmapObject& entry : g_objects)
+    for (BitmapObject& entry : g_objects) {
+        const uint32_t generation = entry.generation;
         entry = BitmapObject{};
+        entry.generation = generation + 1;
+    }
 }
 
 void klObjectReleaseSurfaces()
@@ -184,6 +190,10 @@ bool klObjectRowsOpaque(int index, int top, int bottom)
 
 void klObjectPixelsChanged(int index)
 {
-    if (inRange(index))
+    if (inRange(index)) {
         g_objects[index].keyedRows.clear();
+        ++g_objects[index].generation;
+    }
 }
+
+uint32_t klObjectGeneration(int index) { return inRange(index) ? g_objects[index].generation : 0; }

@@ -30,6 +30,10 @@ bool klObjectRowsOpaque(int index, int top, int bottom);
 // Something was drawn into the entry's sheet: what was known of its opacity no longer holds.
 void klObjectPixelsChanged(int index);
 
+// Moves on whenever the entry's pixels may have changed (loaded, swapped, restored, released,
+// drawn into), so that the sprite list can tell a frame that cannot differ from the last.
+uint32_t klObjectGeneration(int index);
+
 // The entry's remembered name ("" when free or out of range) and colour key: 0 when the own
 // reader made the surface, otherwise the RGB value (red in the low byte) matched for the key.
 const char* klObjectName(int index);

@@ -18,6 +18,9 @@ std::unique_ptr<platform::Surface> g_back;
 // Set by the first successful klDrawInit and never cleared: rebuilds keep the bitmap object
 // names and the palette file.
 bool g_initialised = false;
+// Moves on whenever the back surface is made, given back or written other than by the sprite
+// list, so that the sprite list draws its next frame whole.
+uint32_t g_generation = 0;
 
 int fail(const char* message)
 {
@@ -66,6 +69,7 @@ int klDrawRelease()
 {
     klObjectReleaseSurfaces();
     g_back.reset();
+    ++g_generation;
     if (g_device) {
         g_device->releaseClipper();
         g_device->releaseFrontSurface();
@@ -92,6 +96,7 @@ void klDrawClear()
 {
     if (!g_back)
         return;
+    ++g_generation;
     const platform::Rect all{0, 0, std::min(kPictureWidth, g_back->width()),
                              std::min(kPictureHeight, g_back->height())};
     g_back->fill(all, 0);
@@ -108,6 +113,8 @@ void klDrawFlipToGDI()
 }
 
 platform::Surface* klDrawBackSurface() { return g_back.get(); }
+
+uint32_t klDrawGeneration() { return g_generation; }
 
 platform::DisplayDevice* klDrawDevice() { return g_device.get(); }
 

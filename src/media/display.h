@@ -2,6 +2,8 @@
 // into the picture window. The only code that creates or presents the display surfaces.
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 class DisplayDevice;
 class Surface;
@@ -29,6 +31,10 @@ void klDrawFlipToGDI();
 
 // The back surface, or nullptr when the display is not built.
 platform::Surface* klDrawBackSurface();
+
+// Moves on whenever the back surface is built, released or cleared: what the sprite list drew
+// into it last is gone.
+uint32_t klDrawGeneration();
 
 // The display device, for the loaders that make surfaces in its format; nullptr when the
 // display is not built.

@@ -4,12 +4,77 @@
 #include "media/bitmap_object.h"
 #include "media/display.h"
 #include "platform/surface.h"
+#include "platform/system_palette.h"
 
 #include <climits>
+#include <vector>
 
 namespace {
 
 SpriteNode* g_head = nullptr;
+
+// What the last drawn frame was made of: every visible node's drawing fields with its sheet's
+// generation, in list order, and the generations of the back surface and the palette. A frame
+// made of the same is the same picture.
+struct DrawnNode {
+    int32_t object, x, y, right, bottom, sourceLeft, sourceTop, sourceRight, sourceBottom;
+    uint8_t stretch;
+    uint32_t objectGeneration;
+    friend bool operator==(const DrawnNode&, const DrawnNode&) = default;
+};
+struct DrawnFrame {
+    bool valid = false;
+    uint32_t displayGeneration = 0;
+    uint32_t paletteGeneration = 0;
+    std::vector<DrawnNode> nodes; // grows with the list, then is overwritten in place
+    size_t count = 0;
+};
+DrawnFrame g_drawn;
+
+DrawnNode drawnNodeOf(const SpriteNode& n)
+{
+    return {n.object,     n.x,         n.y,           n.right,        n.bottom,
+            n.sourceLeft, n.sourceTop, n.sourceRight, n.sourceBottom, n.stretch,
+            klObjectGeneration(n.object)};
+}
+
+// True when drawing the list now could give another picture than the last frame drawn.
+// A node that draws into a sheet changes that sheet every time, so its frames always differ.
+bool differsFromDrawn()
+{
+    if (!g_drawn.valid || g_drawn.displayGeneration != klDrawGeneration()
+        || g_drawn.paletteGeneration != platform::systemPalette().generation())
+        return true;
+    size_t i = 0;
+    for (const SpriteNode* n = g_head->next; n; n = n->next) {
+        if (!n->visible)
+            continue;
+        if (n->target != 0 || i == g_drawn.count || !(g_drawn.nodes[i] == drawnNodeOf(*n)))
+            return true;
+        ++i;
+    }
+    return i != g_drawn.count;
+}
+
+// Called after drawing; allocates only when the list has more visible nodes than ever before.
+void rememberDrawn()
+{
+    size_t i = 0;
+    for (const SpriteNode* n = g_head->next; n; n = n->next) {
+        if (!n->visible)
+            continue;
+        if (i == g_drawn.nodes.size())
+            g_drawn.nodes.push_back(drawnNodeOf(*n));
+        else
+            g_drawn.nodes[i] = drawnNodeOf(*n);
+        ++i;
+    }
+    g_drawn.count = i;
+    // Read after drawing: drawing into a sheet moves its generation on.
+    g_drawn.displayGeneration = klDrawGeneration();
+    g_drawn.paletteGeneration = platform::systemPalette().generation();
+    g_drawn.valid = true;
+}
 
 // The stretch mode never paints the picture's last column and row.
 constexpr int64_t kStretchRight = kPictureWidth - 1;
@@ -59,6 +124,7 @@ int klSpriteInit()
     if (g_head)
         klSpriteRelease();
     g_head = new SpriteNode{};
+    g_drawn.valid = false;
     return 1;
 }
 
@@ -115,7 +181,15 @@ int klSpriteDrawAll()
             klDrawObject(n->target, n->x, n->y, n->object, n->sourceLeft, n->sourceTop,
                          n->sourceRight, n->sourceBottom);
     }
+    rememberDrawn();
     return 1;
+}
+
+int klSpriteDrawIfChanged()
+{
+    if (!g_head || !differsFromDrawn())
+        return 0;
+    return klSpriteDrawAll();
 }
 
 int klSpriteRelease()
@@ -127,6 +201,7 @@ int klSpriteRelease()
         n = next;
     }
     g_head = nullptr;
+    g_drawn.valid = false;
     return 1;
 }
 

@@ -35,6 +35,12 @@ int klSpriteRemove(SpriteNode* node);
 // Draws every visible node in list order. Returns 1.
 int klSpriteDrawAll();
 
+// Draws the list only when its picture could differ from the last frame drawn: a visible node
+// added, removed, reordered, moved, re-cut or restretched, a node drawing into a sheet, a sheet
+// loaded or drawn into, the back surface rebuilt or cleared, the palette realised. 1 when it
+// drew (the frame wants presenting), 0 when the back surface holds that picture already.
+int klSpriteDrawIfChanged();
+
 // Frees every node, the head included. Returns 1.
 int klSpriteRelease();
 

@@ -86,11 +86,8 @@ bool SoftwareDisplayDevice::present(const Surface& back, const Rect&)
     // so the screen rectangle only matters to devices that draw on the desktop themselves.
     if (!m_hasFront || !m_window || back.isLost())
         return false;
-    const size_t need = size_t(back.width()) * size_t(back.height());
-    if (m_argb.size() != need)
-        m_argb.assign(need, 0);
-    convertToArgb(back, m_argb.data(), back.width(), systemPalette().argb());
-    return m_window->showPicture(m_argb.data(), back.width(), back.height(), back.width());
+    // The window takes the surface as it is: no copy of our own on the way.
+    return m_window->showPicture(back, systemPalette().argb());
 }
 
 void setDisplayDeviceFactory(DisplayDeviceFactory factory) { g_factory = std::move(factory); }

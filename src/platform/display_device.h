@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace platform {
 
@@ -79,7 +78,6 @@ private:
     bool m_hasFront = false;
     bool m_hasClipper = false;
     bool m_clipperAttached = false;
-    std::vector<uint32_t> m_argb; // conversion buffer, sized by the first present
 };
 
 using DisplayDeviceFactory = std::function<std::unique_ptr<DisplayDevice>()>;

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class Surface;
+
 class PictureWindow {
 public:
     virtual ~PictureWindow() = default;
@@ -19,10 +21,11 @@ public:
     // Bits per pixel of the screen the window is on (8, 16, 24 or 32).
     virtual int screenDepth() const = 0;
 
-    // Shows a picture of width x height pixels, 0xAARRGGBB, rows `pitch` pixels apart.
-    // The pixels are copied before the call returns. False when the window cannot show
-    // anything now (it is gone or not on a screen): the display counts that as lost.
-    virtual bool showPicture(const uint32_t* pixels, int width, int height, int pitch) = 0;
+    // Shows the composed picture as it lies in the surface (8-bit pixels are looked up in
+    // `palette`, 256 entries 0xAARRGGBB), taking it into the window system's memory in one
+    // pass, before the call returns. False when the window cannot show anything now (it is
+    // gone): the display counts that as lost.
+    virtual bool showPicture(const Surface& picture, const uint32_t* palette) = 0;
 
     // Destroys the picture window (the game cannot go on without it).
     virtual void destroy() = 0;

@@ -26,6 +26,7 @@ void SystemPalette::setEntry(int index, const PaletteEntry& entry)
 
 void SystemPalette::reset()
 {
+    ++m_generation;
     for (int i = 0; i < kPaletteSize; ++i)
         setEntry(i, PaletteEntry{});
     for (int i = 0; i < 10; ++i) {
@@ -36,6 +37,7 @@ void SystemPalette::reset()
 
 void SystemPalette::realize(const LogicalPalette& palette)
 {
+    ++m_generation;
     for (int i = kFirstFreeEntry; i <= kLastFreeEntry; ++i) {
         PaletteEntry e = palette.entries[size_t(i)];
         e.flags = 0;

@@ -48,11 +48,15 @@ public:
     // The entry whose colour lies nearest (squared distance; the lowest index on ties).
     uint8_t nearestIndex(uint8_t red, uint8_t green, uint8_t blue) const;
 
+    // Moves on with every reset and realisation: presented 8-bit pictures may change colour.
+    uint32_t generation() const { return m_generation; }
+
 private:
     void setEntry(int index, const PaletteEntry& entry);
 
     std::array<PaletteEntry, kPaletteSize> m_entries{};
     std::array<uint32_t, kPaletteSize> m_argb{};
+    uint32_t m_generation = 0;
 };
 
 // The screen's system palette, process-wide (main thread only).

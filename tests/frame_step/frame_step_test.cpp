@@ -1,9 +1,11 @@
 // The frame step turns the millisecond clock into 16 ms ticks: late steps catch up with
-// silent ticks, only the last tick is drawn, presses live for exactly one tick, the system
-// pointer hides over the picture while the clock runs, and a lost display is rebuilt.
+// silent ticks, only the last tick is drawn, a frame that cannot differ from the last is not
+// presented, presses live for exactly one tick, the system pointer hides over the picture
+// while the clock runs, and a lost display is rebuilt.
 #include "frame_step/frame_step.h"
 #include "framework/mg_context.h"
 #include "framework/mg_task.h"
+#include "media/sprite.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "support/fake_host.h"
@@ -15,12 +17,16 @@ namespace {
 
 int g_ticks = 0;
 int g_leftSeen = 0;
+SpriteNode* g_moving = nullptr; // moved by every tick while g_move is set: each frame differs
+bool g_move = true;
 
 void probe()
 {
     ++g_ticks;
     if (g_mg.leftPressed)
         ++g_leftSeen;
+    if (g_move)
+        ++g_moving->x;
 }
 const MgStateFn kProbeTable[] = {probe, mgTaskEnd};
 
@@ -33,6 +39,9 @@ protected:
         cursor.setPosition({0, 0}); // outside the picture at (100, 50)
         ASSERT_EQ(mgGameInit(), 0);
         mgTaskCreate(kProbeTable, 100, kTaskRuns, 4);
+        g_moving = klSpriteAdd(10);
+        g_moving->visible = 1;
+        g_move = true;
         g_ticks = 0;
         g_leftSeen = 0;
         presentsBefore = host.window.presents;
@@ -85,6 +94,32 @@ TEST_F(FrameStepTest, LateStepRunsSilentTicksAndDrawsOnce)
         EXPECT_GT(ahead, 0u) << c.lateMs;
         EXPECT_LE(ahead, 16u) << c.lateMs;
     }
+}
+
+TEST_F(FrameStepTest, UnchangedFrameIsNotPresentedAndAChangedOneIs)
+{
+    mgGameStep(1);
+    ASSERT_EQ(drawnFrames(), 1);
+    g_move = false; // from now on every tick leaves the sprite list as it is
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(16);
+        mgGameStep(1);
+    }
+    EXPECT_EQ(g_ticks, 6);
+    EXPECT_EQ(drawnFrames(), 1);
+
+    g_moving->y = 7; // a change made between ticks shows in the next one
+    clock.advance(16);
+    mgGameStep(1);
+    EXPECT_EQ(drawnFrames(), 2);
+    clock.advance(16);
+    mgGameStep(1);
+    EXPECT_EQ(drawnFrames(), 2);
+
+    // A window-system paint presents the unchanged picture all the same.
+    platform::MessageRecord paint{&host.window, platform::WindowMessage::Paint};
+    mgGameOnMessage(&paint);
+    EXPECT_EQ(drawnFrames(), 3);
 }
 
 TEST_F(FrameStepTest, PressSeenInASilentTickIsNotSeenAgain)

@@ -5,6 +5,7 @@
 
 #include "framework/mg_host.h"
 #include "platform/picture_window.h"
+#include "platform/surface.h"
 
 #include <cstdint>
 #include <map>
@@ -26,16 +27,13 @@ public:
 
     platform::Point clientOriginOnScreen() const override { return origin; }
     int screenDepth() const override { return depth; }
-    bool showPicture(const uint32_t* pixels, int width, int height, int pitch) override
+    bool showPicture(const platform::Surface& picture, const uint32_t* palette) override
     {
         ++presents;
-        lastWidth = width;
-        lastHeight = height;
-        lastPicture.resize(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                lastPicture[static_cast<size_t>(y) * width + x] =
-                    pixels[static_cast<size_t>(y) * pitch + x];
+        lastWidth = picture.width();
+        lastHeight = picture.height();
+        lastPicture.resize(static_cast<size_t>(lastWidth) * lastHeight);
+        platform::convertToArgb(picture, lastPicture.data(), lastWidth, palette);
         return canShow;
     }
     void destroy() override { destroyed = true; }

@@ -1,0 +1,97 @@
+#include "platform/qt/due_time_waker.h"
+
+#include "platform/clock.h"
+
+#include <QSocketNotifier>
+
+#if defined(__linux__)
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+DueTimeWaker::DueTimeWaker(QObject* parent) : QObject(parent)
+{
+    m_fallback.setTimerType(Qt::PreciseTimer);
+    m_fallback.setSingleShot(true);
+    connect(&m_fallback, &QTimer::timeout, this, &DueTimeWaker::fired);
+#if defined(__linux__)
+    m_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_fd >= 0) {
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        m_notifier->setEnabled(false);
+        connect(m_notifier, &QSocketNotifier::activated, this, &DueTimeWaker::fired);
+    }
+#endif
+}
+
+DueTimeWaker::~DueTimeWaker()
+{
+#if defined(__linux__)
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+}
+
+void DueTimeWaker::wakeAt(uint32_t dueMs)
+{
+    if (m_armed && dueMs == m_dueMs)
+        return; // already set for that moment: no system call per loop round
+    m_armed = true;
+    m_dueMs = dueMs;
+    // Signed, so that a due time just passed (or one across the clock's wrap) is "now".
+    const int32_t aheadMs = static_cast<int32_t>(dueMs - nowMs());
+#if defined(__linux__)
+    if (m_fd >= 0) {
+        // The ms clock is the steady clock, which is CLOCK_MONOTONIC here: the due reading
+        // begins at a whole millisecond of it, and the timer fires at that boundary.
+        timespec now = {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        constexpr int64_t kNsPerMs = 1000000;
+        const int64_t nowWholeMs = (int64_t(now.tv_sec) * 1000000000 + now.tv_nsec) / kNsPerMs;
+        const int64_t atNs = (nowWholeMs + (aheadMs > 0 ? aheadMs : 0)) * kNsPerMs;
+        itimerspec timer = {};
+        timer.it_value.tv_sec = static_cast<time_t>(atNs / 1000000000);
+        timer.it_value.tv_nsec = static_cast<long>(atNs % 1000000000);
+        if (aheadMs <= 0)
+            timer.it_value.tv_nsec += 1; // a zero time would disarm the timer
+        ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &timer, nullptr);
+        m_notifier->setEnabled(true);
+        return;
+    }
+#endif
+    m_fallback.start(aheadMs > 0 ? aheadMs : 0);
+}
+
+void DueTimeWaker::cancel()
+{
+    if (!m_armed)
+        return;
+    m_armed = false;
+#if defined(__linux__)
+    if (m_fd >= 0) {
+        const itimerspec off = {};
+        ::timerfd_settime(m_fd, 0, &off, nullptr);
+        m_notifier->setEnabled(false);
+        return;
+    }
+#endif
+    m_fallback.stop();
+}
+
+void DueTimeWaker::fired()
+{
+#if defined(__linux__)
+    if (m_fd >= 0) {
+        uint64_t expirations = 0;
+        [[maybe_unused]] const ssize_t n = ::read(m_fd, &expirations, sizeof expirations);
+        m_notifier->setEnabled(false);
+    }
+#endif
+    // The wake-up itself is the point: the loop steps as soon as this returns.
+    m_armed = false;
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+// due_time_waker.h -- wakes the event loop once, at a given reading of the millisecond clock,
+// so that a loop waiting for events makes its next step exactly when it is due and sleeps in
+// between. On Linux a one-shot timer descriptor fires at the millisecond boundary itself;
+// elsewhere a precise single-shot timer stands in.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+
+class QSocketNotifier;
+
+namespace platform {
+
+class DueTimeWaker : public QObject {
+    Q_OBJECT
+public:
+    explicit DueTimeWaker(QObject* parent = nullptr);
+    ~DueTimeWaker() override;
+
+    // Wakes the loop when the ms clock reads dueMs (at once when that has passed); replaces
+    // any earlier request.
+    void wakeAt(uint32_t dueMs);
+    // No wake-up is wanted (the loop waits for events alone).
+    void cancel();
+
+private:
+    void fired();
+
+    bool m_armed = false;
+    uint32_t m_dueMs = 0;
+    int m_fd = -1;                       // the timer descriptor, where there is one
+    QSocketNotifier* m_notifier = nullptr;
+    QTimer m_fallback;
+};
+
+} // namespace platform

@@ -1,0 +1,86 @@
+// The picture window shows each presented frame by writing it into the window's backing store
+// itself, and a paint that the window system asks for shows the picture too.
+#include "app/cmg_view.h"
+#include "media/display.h"
+#include "platform/surface.h"
+
+#include "support/started_frame.h"
+
+#include <QBackingStore>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class ViewPresentTest : public test::StartedFrameTest {
+protected:
+    void SetUp() override
+    {
+        test::StartedFrameTest::SetUp();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    }
+
+    // Fills the back surface with one colour, as a composed frame would leave it.
+    static void compose(uint8_t r, uint8_t g, uint8_t b)
+    {
+        platform::Surface* back = klDrawBackSurface();
+        ASSERT_NE(back, nullptr);
+        back->fill({0, 0, kPictureWidth, kPictureHeight}, platform::rawFromRgb(back->format(), r, g, b));
+    }
+
+    // The picture's pixel (x, y) as the window's backing store holds it (the offscreen
+    // platform's store is an image).
+    QRgb shown(int x, int y) const
+    {
+        QPaintDevice* device = frame->backingStore()->paintDevice();
+        if (!device || device->devType() != QInternal::Image)
+            return 0;
+        const QPoint at = frame->View()->mapTo(frame, QPoint(x, y));
+        return static_cast<QImage*>(device)->pixel(at) | 0xFF000000u;
+    }
+};
+
+TEST_F(ViewPresentTest, PresentWritesTheFrameIntoTheBackingStore)
+{
+    PaintCounter counter;
+    frame->View()->installEventFilter(&counter);
+    compose(200, 30, 10);
+    ASSERT_EQ(klDrawPresent(), 1);
+    EXPECT_EQ(counter.paints, 0); // no trip through the toolkit's paint
+    frame->View()->removeEventFilter(&counter);
+    EXPECT_EQ(shown(0, 0), qRgb(200, 30, 10));
+    EXPECT_EQ(shown(399, 299), qRgb(200, 30, 10));
+    compose(0, 90, 250);
+    klDrawPresent();
+    EXPECT_EQ(shown(200, 150), qRgb(0, 90, 250));
+}
+
+TEST_F(ViewPresentTest, WindowSystemPaintShowsThePicture)
+{
+    compose(10, 220, 40);
+    klDrawPresent();
+    // Something else is drawn over the picture in the store; the window system then asks for
+    // the picture again, and the paint has the game present its last frame.
+    compose(60, 60, 60);
+    klDrawPresent();
+    compose(10, 220, 40); // composed, not yet presented
+    frame->View()->repaint();
+    EXPECT_EQ(shown(5, 5), qRgb(10, 220, 40));
+    EXPECT_EQ(shown(399, 299), qRgb(10, 220, 40));
+}
+
+} // namespace

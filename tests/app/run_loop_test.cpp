@@ -1,9 +1,14 @@
-// The run loop steps a started, active game whenever the millisecond clock has moved on,
-// never twice in one reading; it runs the three idle rounds after each idle-worthy message
-// and ends with the quit message's code.
+// The run loop steps a started, active game when the game asks for a step (a game that does
+// not say, every millisecond), never twice in one reading; between the rodeo game's ticks it
+// sleeps, and the ticks keep their 16 ms grid and their pace, with input and without. It runs
+// the three idle rounds after each idle-worthy message and ends with the quit message's code.
 #include "app/cmg_app.h"
 #include "app/cmg_frame.h"
 #include "app/cmg_view.h"
+#include "framework/mg_context.h"
+#include "framework/mg_task.h"
+#include "framework/tick_log.h"
+#include "game/crodeo_game.h"
 #include "platform/clock.h"
 #include "support/frame_access.h"
 
@@ -133,6 +138,118 @@ TEST_F(RunLoopTest, IdleRoundsRunOnceAfterEachIdleWorthyMessage)
     runFor(60);
     // The rounds at the loop's start, then those after the first move only.
     EXPECT_EQ(app.rounds, (std::vector<long>{0, 1, 2, 0, 1, 2}));
+    frame->hide();
+}
+
+// The rodeo game's own frame step (its set-up left out), with a task that counts ticks and
+// presses, and a count of the loop's advancing steps.
+int g_ticks = 0;
+int g_pressTicks = 0;
+void countTick()
+{
+    ++g_ticks;
+    if (g_mg.leftPressed)
+        ++g_pressTicks;
+}
+const MgStateFn kCountTable[] = {countTick, mgTaskEnd};
+
+class StepCountingGame : public CRodeoGame {
+public:
+    int steps = 0;        // advancing steps
+    int tickingSteps = 0; // advancing steps that ran at least one tick
+    int Step(int advance) override
+    {
+        const int before = g_ticks;
+        const int result = CRodeoGame::Step(advance);
+        if (advance) {
+            ++steps;
+            tickingSteps += g_ticks != before;
+        }
+        return result;
+    }
+};
+
+class TickPaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_mg = MgContext{};
+        auto owned = std::make_unique<StepCountingGame>();
+        game = owned.get();
+        frame = new CMgFrame(std::move(owned));
+        mgSetGameSetUp(nullptr);
+        ASSERT_EQ(game->Init(), 0);
+        mgTaskCreate(kCountTable, 100, kTaskRuns, 4);
+        CMgFrameTestAccess::Started(*frame) = 1;
+        CMgFrameTestAccess::Active(*frame) = 1;
+        app.AdoptMainFrame(frame);
+        g_ticks = 0;
+        g_pressTicks = 0;
+        mgTickLogEnable(1000);
+    }
+    void TearDown() override { game->Shutdown(); }
+
+    // Runs the loop for about `ms`; returns the ms the run took.
+    uint32_t runFor(int ms)
+    {
+        const uint32_t start = platform::nowMs();
+        QTimer::singleShot(ms, &app, [this] { app.PostQuitMessage(0); });
+        app.Run();
+        return platform::nowMs() - start;
+    }
+
+    // Every tick on the 16 ms grid from the first, none left out; as many as the run's length
+    // holds; and the loop woke for them rather than catching up later or waking every ms.
+    void expectTicksKeptPace(uint32_t ranMs, int extraSteps)
+    {
+        const auto& log = mgTickLogEntries();
+        ASSERT_FALSE(log.empty());
+        for (size_t i = 1; i < log.size(); ++i)
+            ASSERT_EQ(log[i].dueMs - log[i - 1].dueMs, 16u) << "tick " << i;
+        EXPECT_NEAR(double(g_ticks), ranMs / 16.0, 1.5);
+        EXPECT_GE(game->tickingSteps, g_ticks * 6 / 10);
+        EXPECT_LE(game->steps, g_ticks + extraSteps);
+    }
+
+    CMgApp app;
+    CMgFrame* frame = nullptr;
+    StepCountingGame* game = nullptr;
+};
+
+TEST_F(TickPaceTest, LoopSleepsBetweenTicksAndKeepsTheirPace)
+{
+    const uint32_t ran = runFor(600);
+    expectTicksKeptPace(ran, 3);
+}
+
+TEST_F(TickPaceTest, InputWakesTheLoopAndTheTicksKeepTheirPace)
+{
+    frame->show();
+    // A move and a press every 70 ms, posted as the window system delivers input.
+    int presses = 0;
+    QTimer input;
+    QObject::connect(&input, &QTimer::timeout, &app, [&] {
+        const QPointF at(20 + presses % 50, 30);
+        const QPointF global = frame->View()->mapToGlobal(at);
+        QCoreApplication::postEvent(frame->View(), new QMouseEvent(QEvent::MouseMove, at, global,
+                                                                   Qt::NoButton, Qt::NoButton,
+                                                                   Qt::NoModifier));
+        QCoreApplication::postEvent(frame->View(),
+                                    new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(frame->View(),
+                                    new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        ++presses;
+    });
+    input.start(70);
+    const uint32_t ran = runFor(600);
+    input.stop();
+    ASSERT_GT(presses, 3);
+    // Each press is seen by one tick; the input adds steps, but the ticks keep their grid.
+    EXPECT_LE(g_pressTicks, presses);
+    EXPECT_GE(g_pressTicks, presses - 1); // the last may come after the last tick
+    expectTicksKeptPace(ran, 3 * presses + 3);
     frame->hide();
 }
 

@@ -13,9 +13,56 @@ namespace {
 
 SpriteNode* g_head = nullptr;
 
-// What the last drawn frame was made of: every visible node's drawing fields with its sheet's
-// generation, in list order, and the generations of the back surface and the palette. A frame
-// made of the same is the same picture.
+// The stretch mode never paints the picture's last column and row.
+constexpr int64_t kStretchRight = kPictureWidth - 1;
+constexpr int64_t kStretchBottom = kPictureHeight - 1;
+
+platform::Surface* destination(int target)
+{
+    if (target == 0)
+        return klDrawBackSurface();
+    // Drawing into a sheet may put opaque pixels where transparent ones were, or the reverse.
+    klObjectPixelsChanged(target);
+    return klObjectSurface(target);
+}
+
+// A plain node that copies whole opaque sheet rows over the entire picture hides everything
+// drawn into the picture before it.
+bool coversPicture(const SpriteNode& n)
+{
+    if (!n.visible || n.stretch || n.target != 0)
+        return false;
+    const platform::Surface* src = klObjectSurface(n.object);
+    if (!src || n.sourceLeft != 0 || n.sourceRight != src->width())
+        return false;
+    const int64_t width = int64_t(n.sourceRight) - n.sourceLeft;
+    const int64_t height = int64_t(n.sourceBottom) - n.sourceTop;
+    return n.x <= 0 && n.y <= 0 && n.x + width >= kPictureWidth && n.y + height >= kPictureHeight
+        && klObjectRowsOpaque(n.object, n.sourceTop, n.sourceBottom);
+}
+
+// Nodes under the last covering node would be overdrawn whole: only those that draw into a
+// sheet still run. Calls draw(node) for every node that draws this frame, in list order.
+template <class Draw>
+void forEachDrawnNode(Draw draw)
+{
+    const SpriteNode* cover = nullptr;
+    for (const SpriteNode* n = g_head->next; n; n = n->next) {
+        if (coversPicture(*n))
+            cover = n;
+    }
+    bool hidden = cover != nullptr;
+    for (SpriteNode* n = g_head->next; n; n = n->next) {
+        if (n == cover)
+            hidden = false;
+        if (n->visible && !(hidden && n->target == 0))
+            draw(*n);
+    }
+}
+
+// What the last drawn frame was made of: every node that drew, with its drawing fields and its
+// sheet's generation, in list order, and the generations of the back surface and the palette.
+// A frame made of the same is the same picture, whatever the nodes it leaves out do.
 struct DrawnNode {
     int32_t object, x, y, right, bottom, sourceLeft, sourceTop, sourceRight, sourceBottom;
     uint8_t stretch;
@@ -46,62 +93,14 @@ bool differsFromDrawn()
         || g_drawn.paletteGeneration != platform::systemPalette().generation())
         return true;
     size_t i = 0;
-    for (const SpriteNode* n = g_head->next; n; n = n->next) {
-        if (!n->visible)
-            continue;
-        if (n->target != 0 || i == g_drawn.count || !(g_drawn.nodes[i] == drawnNodeOf(*n)))
-            return true;
+    bool differs = false;
+    forEachDrawnNode([&](const SpriteNode& n) {
+        if (differs)
+            return;
+        differs = n.target != 0 || i == g_drawn.count || !(g_drawn.nodes[i] == drawnNodeOf(n));
         ++i;
-    }
-    return i != g_drawn.count;
-}
-
-// Called after drawing; allocates only when the list has more visible nodes than ever before.
-void rememberDrawn()
-{
-    size_t i = 0;
-    for (const SpriteNode* n = g_head->next; n; n = n->next) {
-        if (!n->visible)
-            continue;
-        if (i == g_drawn.nodes.size())
-            g_drawn.nodes.push_back(drawnNodeOf(*n));
-        else
-            g_drawn.nodes[i] = drawnNodeOf(*n);
-        ++i;
-    }
-    g_drawn.count = i;
-    // Read after drawing: drawing into a sheet moves its generation on.
-    g_drawn.displayGeneration = klDrawGeneration();
-    g_drawn.paletteGeneration = platform::systemPalette().generation();
-    g_drawn.valid = true;
-}
-
-// The stretch mode never paints the picture's last column and row.
-constexpr int64_t kStretchRight = kPictureWidth - 1;
-constexpr int64_t kStretchBottom = kPictureHeight - 1;
-
-platform::Surface* destination(int target)
-{
-    if (target == 0)
-        return klDrawBackSurface();
-    // Drawing into a sheet may put opaque pixels where transparent ones were, or the reverse.
-    klObjectPixelsChanged(target);
-    return klObjectSurface(target);
-}
-
-// A plain node that copies whole opaque sheet rows over the entire picture hides everything
-// drawn into the picture before it.
-bool coversPicture(const SpriteNode& n)
-{
-    if (!n.visible || n.stretch || n.target != 0)
-        return false;
-    const platform::Surface* src = klObjectSurface(n.object);
-    if (!src || n.sourceLeft != 0 || n.sourceRight != src->width())
-        return false;
-    const int64_t width = int64_t(n.sourceRight) - n.sourceLeft;
-    const int64_t height = int64_t(n.sourceBottom) - n.sourceTop;
-    return n.x <= 0 && n.y <= 0 && n.x + width >= kPictureWidth && n.y + height >= kPictureHeight
-        && klObjectRowsOpaque(n.object, n.sourceTop, n.sourceBottom);
+    });
+    return differs || i != g_drawn.count;
 }
 
 bool fitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
@@ -161,27 +160,27 @@ int klSpriteDrawAll()
 {
     if (!g_head)
         return 1;
-    // Nodes under the last covering node would be overdrawn whole: only those that draw into
-    // a sheet still run. The picture is the same, the title screen costs half the copying.
-    const SpriteNode* cover = nullptr;
-    for (const SpriteNode* n = g_head->next; n; n = n->next) {
-        if (coversPicture(*n))
-            cover = n;
-    }
-    bool hidden = cover != nullptr;
-    for (SpriteNode* n = g_head->next; n; n = n->next) {
-        if (n == cover)
-            hidden = false;
-        if (!n->visible || (hidden && n->target == 0))
-            continue;
-        if (n->stretch)
-            klDrawStretchObject(n->target, n->x, n->y, n->object, n->sourceLeft, n->sourceTop,
-                                n->sourceRight, n->sourceBottom, n->right - n->x, n->bottom - n->y);
+    // Leaving out what a cover hides keeps the picture the same; the title costs half.
+    size_t i = 0;
+    forEachDrawnNode([&i](const SpriteNode& n) {
+        if (n.stretch)
+            klDrawStretchObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop,
+                                n.sourceRight, n.sourceBottom, n.right - n.x, n.bottom - n.y);
         else
-            klDrawObject(n->target, n->x, n->y, n->object, n->sourceLeft, n->sourceTop,
-                         n->sourceRight, n->sourceBottom);
-    }
-    rememberDrawn();
+            klDrawObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop,
+                         n.sourceRight, n.sourceBottom);
+        // Remembered after drawing it: drawing into a sheet moves that sheet's generation on.
+        // The vector grows only when more nodes draw than ever before.
+        if (i == g_drawn.nodes.size())
+            g_drawn.nodes.push_back(drawnNodeOf(n));
+        else
+            g_drawn.nodes[i] = drawnNodeOf(n);
+        ++i;
+    });
+    g_drawn.count = i;
+    g_drawn.displayGeneration = klDrawGeneration();
+    g_drawn.paletteGeneration = platform::systemPalette().generation();
+    g_drawn.valid = true;
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // A frame whose sprite list cannot give another picture than the last one drawn is not drawn
-// again; every kind of change that can alter the picture draws it, and the picture drawn is
-// the one a full redraw gives.
+// again (nor are changes to hidden nodes or to nodes under an opaque full-picture sprite);
+// every kind of change that can alter the picture draws it, and the picture drawn is the one a
+// full redraw gives.
 #include "media/media_env.h"
 #include "media/media_fixtures.h"
 
@@ -27,6 +28,7 @@ struct Scene {
     SpriteNode* plain = nullptr;
     SpriteNode* stretched = nullptr;
     SpriteNode* hidden = nullptr;
+    SpriteNode* covered = nullptr; // under the opaque background: never seen
 };
 
 std::vector<uint8_t> framed(int w, int h, uint8_t inside)
@@ -59,6 +61,7 @@ Scene build(const mediatest::TempDir& dir)
             .c_str());
     s.sheet = klLoadObject(dir.write("a.bmp", mediatest::makeBmp8(40, 20, framed(40, 20, 100), colours)).c_str());
     s.otherSheet = dir.write("b.bmp", mediatest::makeBmp8(40, 20, framed(40, 20, 180), colours));
+    s.covered = add(0, s.sheet, 10, 10, 40, 20);
     add(1, s.background, 0, 0, 400, 300);
     s.plain = add(5, s.sheet, 30, 40, 40, 20);
     s.stretched = add(6, s.sheet, 100, 100, 40, 20);
@@ -81,6 +84,7 @@ TEST(UnchangedFrame, OnlyAChangeThatCanAlterThePictureDrawsIt)
     const Case cases[] = {
         {"nothing changed", [](Scene&) {}, false},
         {"a hidden node changed", [](Scene& s) { s.hidden->x = 5; }, false},
+        {"a node under the opaque background moved", [](Scene& s) { s.covered->x += 3; }, false},
         {"a node moved", [](Scene& s) { s.plain->x += 1; }, true},
         {"a node hidden", [](Scene& s) { s.plain->visible = 0; }, true},
         {"a hidden node shown", [](Scene& s) { s.hidden->visible = 1; }, true},

@@ -20,8 +20,9 @@ DueTimeWaker::DueTimeWaker(QObject* parent) : QObject(parent)
 #if defined(__linux__)
     m_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_fd >= 0) {
+        // Always enabled: a disarmed descriptor never reads ready, and switching the notifier
+        // would register it with the event dispatcher anew (an allocation) every tick.
         m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-        m_notifier->setEnabled(false);
         connect(m_notifier, &QSocketNotifier::activated, this, &DueTimeWaker::fired);
     }
 #endif
@@ -58,7 +59,6 @@ void DueTimeWaker::wakeAt(uint32_t dueMs)
         if (aheadMs <= 0)
             timer.it_value.tv_nsec += 1; // a zero time would disarm the timer
         ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &timer, nullptr);
-        m_notifier->setEnabled(true);
         return;
     }
 #endif
@@ -74,7 +74,6 @@ void DueTimeWaker::cancel()
     if (m_fd >= 0) {
         const itimerspec off = {};
         ::timerfd_settime(m_fd, 0, &off, nullptr);
-        m_notifier->setEnabled(false);
         return;
     }
 #endif
@@ -87,7 +86,6 @@ void DueTimeWaker::fired()
     if (m_fd >= 0) {
         uint64_t expirations = 0;
         [[maybe_unused]] const ssize_t n = ::read(m_fd, &expirations, sizeof expirations);
-        m_notifier->setEnabled(false);
     }
 #endif
     // The wake-up itself is the point: the loop steps as soon as this returns.

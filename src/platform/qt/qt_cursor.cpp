@@ -1,33 +1,70 @@
 #include "platform/qt/qt_cursor.h"
 
-#include "platform/clock.h"
-
+#include <QCoreApplication>
 #include <QCursor>
+#include <QMouseEvent>
 
 namespace platform {
 
+QtCursorControl::QtCursorControl(QWidget* picture) : m_picture(picture)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+QtCursorControl::~QtCursorControl()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool QtCursorControl::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Enter: {
+        if (!event->isSinglePointEvent())
+            break;
+        // Each widget an event passes through reports the same place.
+        const QPointF global = static_cast<QSinglePointEvent*>(event)->globalPosition();
+        m_position = {qRound(global.x()), qRound(global.y())};
+        m_known = true;
+        break;
+    }
+    case QEvent::Leave:
+        // Gone from the picture to where our windows get no motion (unless another of our
+        // widgets reports it first): the next reading asks the window system once.
+        if (watched == m_picture)
+            m_known = false;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 Point QtCursorControl::position()
 {
-    // Asking the window system is a round trip; the game asks about every millisecond, and
-    // a reading a few milliseconds old decides the pointer's visibility just as well.
-    const uint32_t now = nowMs();
-    if (!m_haveReading || now - m_readAt >= kReadingLifetimeMs) {
+    if (!m_known) {
         const QPoint p = QCursor::pos();
-        m_lastRead = {p.x(), p.y()};
-        m_readAt = now;
-        m_haveReading = true;
+        m_position = {p.x(), p.y()};
+        m_known = true;
     }
-    return m_lastRead;
+    return m_position;
 }
 
 void QtCursorControl::setPosition(Point screen)
 {
-    // Putting the pointer back where it was just read would undo a move the user made in
-    // between; that request is a no-op, and only a real change warps the pointer.
-    if (screen == m_lastRead)
+    // Putting the pointer back where it was last reported would undo a move that the user has
+    // made since, whose report has not come yet: that request is a no-op, and only a real
+    // change warps the pointer.
+    if (m_known && screen == m_position)
         return;
     QCursor::setPos(screen.x, screen.y);
-    m_lastRead = screen;
+    m_position = screen;
+    m_known = true;
 }
 
 int QtCursorControl::show(bool visible)

@@ -1,29 +1,34 @@
-// qt_cursor.h -- the real system pointer: position through QCursor; visibility as a counter
-// (the pointer shows while it is >= 0) applied as a blank cursor over the picture widget.
+// qt_cursor.h -- the real system pointer: its position as the window system last reported it
+// in our windows' motion and enter events (asking the server, a round trip, only once after the
+// pointer left the picture, and at the start); visibility as a counter (the pointer shows while
+// it is >= 0) applied as a blank cursor over the picture widget.
 #pragma once
 
 #include "platform/cursor.h"
 
+#include <QObject>
 #include <QPointer>
-
-#include <cstdint>
 #include <QWidget>
 
 namespace platform {
 
-class QtCursorControl : public CursorControl {
+class QtCursorControl : public QObject, public CursorControl {
 public:
-    explicit QtCursorControl(QWidget* picture) : m_picture(picture) {}
+    // Watches the input of every window of the application for the pointer's position.
+    explicit QtCursorControl(QWidget* picture);
+    ~QtCursorControl() override;
+
     Point position() override;
     void setPosition(Point screen) override;
     int show(bool visible) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QPointer<QWidget> m_picture;
-    static constexpr uint32_t kReadingLifetimeMs = 8;
-    Point m_lastRead{-1, -1};
-    uint32_t m_readAt = 0;     // ms clock of the last reading
-    bool m_haveReading = false;
+    Point m_position;
+    bool m_known = false; // false: the next reading asks the window system
     int m_counter = 0;
 };
 

@@ -4,15 +4,6 @@
 # once the next copy has started.
 source "$E2E_LIB"
 
-# send_keys ID KEY...: activates the window, then sends the keys to it.
-send_keys() {
-  local id=$1
-  shift
-  xdotool windowactivate "$id" 2>/dev/null || true
-  sleep 0.2
-  xdotool key --window "$id" "$@" 2>/dev/null || true
-}
-
 profile_value() {
   local conf
   conf=$(find "$XDG_CONFIG_HOME" -name '*.conf' -path '*TAPPERHOUSE*' | head -n 1)
@@ -24,12 +15,10 @@ win=$(wait_window "$game_pid" 20) || fail "no game window appeared"
 wait_assets 20 || fail "the game did not start" # then the keys work
 
 # A ride without any press: the rider falls, and an empty table places it first.
-for _ in 1 2 3; do send_keys "$win" F5; sleep 0.5; done
+for _ in 1 2 3; do press_keys "$win" F5 || true; sleep 0.5; done
 card=$(wait_title "$game_pid" "記錄單" 90) || fail "the placing ride asked for no name"
-xdotool windowactivate "$card" 2>/dev/null || true
-sleep 0.2
-xdotool type --window "$card" --delay 30 "Kid"
-send_keys "$card" Tab Tab space # "取消": name stored, records follow
+type_text "$card" "Kid" || fail "the name card took no focus"
+press_keys "$card" Tab Tab space || fail "the name card took no focus" # "取消": name stored, records follow
 wait_title "$game_pid" "記錄" 10 >/dev/null || fail "取消 did not lead to the records"
 killed=$(asset_files)
 [ "$(echo "$killed" | wc -l)" = 9 ] || fail "the running game had not its nine assets: $killed"

@@ -95,14 +95,55 @@ wait_exit() {
   return 1
 }
 
+# focus_window WIN: gives the window the keyboard focus; fails when it has not got it
+# within 2 s.
+focus_window() {
+  local win=$1
+  for _ in $(seq 1 20); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
+    xdotool windowactivate "$win" 2>/dev/null || true
+    sleep 0.1
+  done
+  return 1
+}
+
+# keys_held: the keys the X server holds down for the input that xdotool makes.
+keys_held() {
+  command -v xinput >/dev/null || return 0
+  xinput query-state "Virtual core XTEST keyboard" 2>/dev/null | grep -o 'key\[[0-9]*\]=down' || true
+}
+
+# press_keys WIN KEY...: gives WIN the focus, then presses and releases each key into
+# whatever has the focus. The keys are never sent to a named window (xdotool key --window):
+# when a key press closes that window, the release fails with BadWindow and the server
+# holds the key down, repeating it into the next window. Fails, sending nothing, when WIN
+# cannot get the focus; fails the test when a key is left held all the same.
+press_keys() {
+  local win=$1
+  shift
+  focus_window "$win" || return 1
+  xdotool key "$@"
+  local held
+  held=$(keys_held)
+  [ -z "$held" ] || fail "keys left held after '$*': $held"
+}
+
+# type_text WIN TEXT: the same for a text, typed one character at a time.
+type_text() {
+  focus_window "$1" || return 1
+  xdotool type --delay 30 "$2"
+  local held
+  held=$(keys_held)
+  [ -z "$held" ] || fail "keys left held after typing '$2': $held"
+}
+
 # end_with_escape WIN PID: the keys work once the start-up sequence has finished and the game
 # has started; until then ESC does nothing, so it is pressed each second until the game ends
 # (20 s at most). Sets exit_code; fails the test when the game does not end.
 end_with_escape() {
   local win=$1 pid=$2
   for _ in $(seq 1 20); do
-    xdotool windowactivate "$win" 2>/dev/null || true
-    xdotool key --window "$win" Escape
+    press_keys "$win" Escape || true
     wait_exit "$pid" 1 && return 0
   done
   fail "ESC did not end the game"

@@ -15,9 +15,7 @@ for signal in TERM INT; do
   win=$(wait_window "$game_pid" 20) || fail "no game window appeared"
   wait_assets 20 || fail "no extracted assets while the game runs"
   if [ "$signal" = INT ]; then
-    xdotool windowactivate "$win" 2>/dev/null || true
-    sleep 0.3
-    xdotool key --window "$win" F10 # the about box stays open
+    press_keys "$win" F10 || true # the about box stays open
     sleep 0.7
   fi
   kill -s "$signal" "$game_pid"

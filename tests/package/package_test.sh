@@ -86,8 +86,7 @@ export PATH=$opener:$PATH
 start_game
 win=$(wait_window "$game_pid" 30) || fail "the installed game opened no window"
 for _ in $(seq 1 20); do
-  xdotool windowactivate "$win" 2>/dev/null || true
-  xdotool key --window "$win" F9
+  press_keys "$win" F9 || true
   sleep 1
   [ -s "$opener/opened" ] && break
 done

@@ -38,22 +38,14 @@ chmod +x "$e2e_home/bin/xdg-open"
 export PATH=$e2e_home/bin:$PATH
 export MG_RANKING_URL=$url
 
-send_keys() {
-  local id=$1
-  shift
-  xdotool windowactivate "$id" 2>/dev/null || true
-  sleep 0.2
-  xdotool key --window "$id" "$@" 2>/dev/null || true
-}
-
 start_game
 win=$(wait_window "$game_pid" 20) || fail "no game window appeared"
 sleep 3 # the start-up sequence, then the keys work
 
 # A ride without any press places first in the empty table.
-for _ in 1 2 3; do send_keys "$win" F5; sleep 0.5; done
+for _ in 1 2 3; do press_keys "$win" F5 || true; sleep 0.5; done
 card=$(wait_title "$game_pid" "記錄單" 90) || fail "the placing ride asked for no name"
-send_keys "$card" Tab Tab space # "取消": the records follow
+press_keys "$card" Tab Tab space || fail "the name card took no focus" # "取消": the records follow
 records=$(wait_title "$game_pid" "記錄" 10) || fail "no records after the name"
 sleep 1 # the slide-in
 
@@ -93,5 +85,5 @@ wait_exit "$server_pid" 10 || fail "the server did not end on SIGTERM"
 [ "$exit_code" -eq 0 ] || fail "the server ended with $exit_code"
 tail -n 1 "$e2e_home/server.log" | grep -qx "stopped" || fail "no orderly end: $(tail -n 3 "$e2e_home/server.log")"
 
-send_keys "$records" Escape
+press_keys "$records" Escape || true
 echo "ok"

@@ -1,8 +1,8 @@
 # A new user rides until the rider falls: the placing ride asks for the name, "取消" shows the
 # records with the new row in yellow, the record is saved before the program ends, the about
 # box opens and closes, and after a restart the records show the row in white.
-# A key reaches the window that has the focus, so each key is sent after activating its
-# window, and a key that must close a window is repeated until it has.
+# A key reaches the window that has the focus, so each key is sent once its window has the
+# focus, and a key that must close a window is repeated until it has.
 source "$E2E_LIB"
 
 # wait_gone ID SECONDS: succeeds when the window is no longer visible.
@@ -14,19 +14,10 @@ wait_gone() {
   return 1
 }
 
-# send_keys ID KEY...: activates the window, then sends the keys to it.
-send_keys() {
-  local id=$1
-  shift
-  xdotool windowactivate "$id" 2>/dev/null || true
-  sleep 0.2
-  xdotool key --window "$id" "$@" 2>/dev/null || true
-}
-
 # close_with ID KEY: sends the key until the window has gone (at most five tries).
 close_with() {
   for _ in 1 2 3 4 5; do
-    send_keys "$1" "$2"
+    press_keys "$1" "$2" || true
     wait_gone "$1" 1 && return 0
   done
   return 1
@@ -47,7 +38,7 @@ row_colour_count() {
 open_with() {
   local id
   for _ in 1 2 3 4 5; do
-    send_keys "$1" "$2"
+    press_keys "$1" "$2" || true
     id=$(wait_title "$game_pid" "$3" 2) && { echo "$id"; return 0; }
   done
   return 1
@@ -56,7 +47,7 @@ open_with() {
 # quit_game WIN: ESC until the game has ended.
 quit_game() {
   for _ in 1 2 3 4 5; do
-    send_keys "$1" Escape
+    press_keys "$1" Escape || true
     wait_exit "$game_pid" 2 && return 0
   done
   return 1
@@ -74,12 +65,10 @@ close_with "$about" Escape || fail "ESC did not close the about box"
 
 # A ride without any press: the rider falls, and an empty table places it first.
 # F5 while a ride is under way does nothing, so a repeated key cannot start a second one.
-for _ in 1 2 3; do send_keys "$win" F5; sleep 0.5; done
+for _ in 1 2 3; do press_keys "$win" F5 || true; sleep 0.5; done
 card=$(wait_title "$game_pid" "記錄單" 90) || fail "the placing ride asked for no name"
-xdotool windowactivate "$card" 2>/dev/null || true
-sleep 0.2
-xdotool type --window "$card" --delay 30 "Tex" # replaces the selected last name
-send_keys "$card" Tab Tab space # "取消": name stored, records follow
+type_text "$card" "Tex" || fail "the name card took no focus" # replaces the selected last name
+press_keys "$card" Tab Tab space || fail "the name card took no focus" # "取消": name stored, records follow
 records=$(wait_title "$game_pid" "記錄" 10) || fail "取消 did not lead to the records"
 sleep 1 # the slide-in
 yellow=$(row_colour_count "$records" "#FFFF00")

@@ -29,5 +29,5 @@ sleep 0.2
 xdotool mousemove --sync $((X + 225 + 18)) $((Y + 4 + 13))
 sleep 0.6
 shot toolbar-with-tip
-xdotool key --window "$win" Escape
+press_keys "$win" Escape
 wait_exit "$game_pid" 10 || true

@@ -65,8 +65,7 @@ pause_button running
 changed=$(compare -metric AE "$e2e_home/stopped.png" "$e2e_home/running.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 50 ] 2>/dev/null ||
   fail "the pause button did not change after the click (pixels changed: '$changed')"
-xdotool windowactivate --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" Escape
+press_keys "$win" Escape || fail "the game window took no focus"
 wait_exit "$game_pid" 10 || fail "ESC did not end the game"
 [ "$exit_code" = 0 ] || fail "exit code $exit_code"
 

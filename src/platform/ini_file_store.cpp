@@ -191,12 +191,21 @@ IniFileState readIniFile(const std::string& path, std::string* text, std::string
     return state;
 }
 
-bool writeIniFileValue(const std::string& path, const std::string& section,
+bool writeIniFileValue(const std::string& linkOrFile, const std::string& section,
                        const std::string& key, const std::string& value, std::string* failure)
 {
-    if (path.empty()) {
+    if (linkOrFile.empty()) {
         *failure = "no folder for the file";
         return false;
+    }
+    // A link to the file (kept with someone's other settings) stays a link: the file it leads
+    // to is the one replaced. A link that leads nowhere usable is replaced itself.
+    std::error_code linkError;
+    std::string path = linkOrFile;
+    if (fs::is_symlink(linkOrFile, linkError)) {
+        const fs::path target = fs::canonical(linkOrFile, linkError);
+        if (!linkError && fs::is_regular_file(target, linkError))
+            path = target.string();
     }
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);

@@ -29,7 +29,8 @@ enum class IniFileState {
 IniFileState readIniFile(const std::string& path, std::string* text, std::string* why);
 
 // Sets key in section to value, keeping the rest of a readable file; a damaged one is kept
-// aside first. False, with *failure "<path>: <reason>", when the file is unchanged.
+// aside first; a link to a file writes that file. False, with *failure "<path>: <reason>",
+// when the file is unchanged.
 bool writeIniFileValue(const std::string& path, const std::string& section,
                        const std::string& key, const std::string& value, std::string* failure);
 

@@ -173,6 +173,21 @@ INSTANTIATE_TEST_SUITE_P(Table, ProfileFileTest, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
+TEST_F(ProfileFileTest, AProfileThatIsALinkToAFileElsewhereStaysALink)
+{
+    const fs::path real = folder / "dotfiles-game.conf";
+    put(real, "[mgInfo]\nMX100=" + kRiderValue + "\n");
+    fs::create_symlink(real, profile);
+    MgInfoRecord record{};
+    LoadRecord(&record, "MX100");
+    EXPECT_STREQ(record.ranking[0].name, "Old");
+    AssignName(&record, PlaceResult(&record, "  9.000", 9000), "New");
+    ASSERT_TRUE(SaveRecord(record, "MX100"));
+    EXPECT_TRUE(fs::is_symlink(profile));
+    EXPECT_NE(contents(real).find(SealedValue(record)), std::string::npos);
+    EXPECT_TRUE(KeptAside().empty());
+}
+
 TEST(ProfileFileTemporaries, OnlyUnfinishedWritesOfTheFileAreSwept)
 {
     std::random_device rd;

@@ -49,16 +49,26 @@ HttpResponse Confirm(RouteContext& context, const ScoreIntake& intake, std::stri
     return Html(nameError == IntakeError::None ? 200 : 400, ConfirmPageHtml(view));
 }
 
-HttpResponse Ranking(RouteContext& context, std::optional<RankedRide> own, RankingNotice notice)
+std::optional<std::string> RankingPage(RouteContext& context, std::optional<RankedRide> own,
+                                       RankingNotice notice)
 {
     std::optional<std::vector<RankedRide>> top = context.store.Top(kTopCount);
     if (!top)
-        return Unavailable();
+        return std::nullopt;
     RankingView view;
     view.top = std::move(*top);
     view.own = std::move(own);
     view.notice = notice;
-    return Html(200, RankingPageHtml(view));
+    return RankingPageHtml(view);
+}
+
+HttpResponse Json(int status, std::string body)
+{
+    HttpResponse response;
+    response.status = status;
+    response.contentType = "application/json; charset=utf-8";
+    response.body = std::move(body);
+    return response;
 }
 
 } // namespace
@@ -83,8 +93,12 @@ HttpResponse RateLimitedResponse(int retryAfterSeconds)
 HttpResponse ShowRankingOrSentRide(const HttpRequest& request, RouteContext& context)
 {
     const std::optional<std::string_view> sealed = MessageOfQuery(request.query);
-    if (!sealed)
-        return Ranking(context, std::nullopt, RankingNotice::None);
+    if (!sealed) {
+        std::optional<std::string> page = context.cache.Get(PageCache::Page::Ranking, context.clock(), [&] {
+            return RankingPage(context, std::nullopt, RankingNotice::None);
+        });
+        return page ? Html(200, std::move(*page)) : Unavailable();
+    }
     const ScoreIntake intake = ReadScoreMessage(*sealed, context.intake, context.clock());
     if (intake.error != IntakeError::None)
         return IntakeRefused(intake.error);
@@ -113,6 +127,8 @@ HttpResponse RegisterRide(const HttpRequest& request, RouteContext& context)
         return Confirm(context, intake, sealed, typed, nameError);
 
     const StoreResult result = context.store.SaveIfBest(intake.ride);
+    if (result == StoreResult::Saved)
+        context.cache.Drop();
     if (result == StoreResult::Barred)
         return Html(403, ErrorPageHtml(PageError::Barred));
     if (result != StoreResult::Saved && result != StoreResult::Kept)
@@ -120,25 +136,19 @@ HttpResponse RegisterRide(const HttpRequest& request, RouteContext& context)
     const std::optional<RankedRide> own = context.store.Find(intake.ride.token);
     if (!own)
         return Unavailable();
-    return Ranking(context, own,
-                   result == StoreResult::Saved ? RankingNotice::Saved : RankingNotice::Kept);
+    std::optional<std::string> page = RankingPage(
+        context, own, result == StoreResult::Saved ? RankingNotice::Saved : RankingNotice::Kept);
+    return page ? Html(200, std::move(*page)) : Unavailable();
 }
 
 HttpResponse RankingApi(const HttpRequest&, RouteContext& context)
 {
-    const std::optional<std::vector<RankedRide>> top = context.store.Top(kTopCount);
-    const std::optional<int64_t> count = context.store.Count();
-    if (!top || !count) {
-        HttpResponse response;
-        response.status = 503;
-        response.contentType = "application/json; charset=utf-8";
-        response.body = "{\"error\":\"unavailable\"}\n";
-        return response;
-    }
-    HttpResponse response;
-    response.contentType = "application/json; charset=utf-8";
-    response.body = RankingJson(*top, *count);
-    return response;
+    std::optional<std::string> json = context.cache.Get(PageCache::Page::Json, context.clock(), [&] {
+        const std::optional<std::vector<RankedRide>> top = context.store.Top(kTopCount);
+        const std::optional<int64_t> count = context.store.Count();
+        return top && count ? std::optional(RankingJson(*top, *count)) : std::nullopt;
+    });
+    return json ? Json(200, std::move(*json)) : Json(503, "{\"error\":\"unavailable\"}\n");
 }
 
 HttpResponse Health(const HttpRequest&, RouteContext& context)

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -51,6 +52,10 @@ HttpServer::HttpServer(HttpHandler handler, HttpLogger logger, const HttpServerL
     const size_t threads = limits.workerThreads == 0 ? 1 : limits.workerThreads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_payload_max_length(limits.maxBodyBytes);
+    server.set_keep_alive_max_count(limits.keepAliveRequests);
+    server.set_keep_alive_timeout(std::max(1, limits.keepAliveIdleMs / 1000));
+    // Answers are small single writes: waiting to fill a packet only adds delayed-ACK stalls.
+    server.set_tcp_nodelay(true);
     server.set_read_timeout(std::chrono::milliseconds(limits.readTimeoutMs));
     server.set_write_timeout(std::chrono::milliseconds(limits.readTimeoutMs));
 

@@ -37,8 +37,12 @@ using HttpLogger = std::function<void(const HttpRequest&, const HttpResponse&, d
 
 struct HttpServerLimits {
     size_t maxBodyBytes = 4096;  // larger bodies get 413
-    size_t workerThreads = 8;
+    // The library keeps a thread on each open connection, idle keep-alive ones included, so
+    // there are many threads and an idle connection is closed soon.
+    size_t workerThreads = 32;
     int readTimeoutMs = 5000;
+    int keepAliveIdleMs = 1000;
+    size_t keepAliveRequests = 100; // requests on one connection before it is closed
 };
 
 class HttpServer {

@@ -27,8 +27,8 @@ int64_t CalendarMs()
 std::unique_ptr<RideStore> OpenStore(const ServerConfig& config, std::string* error)
 {
     if (IsPgConnectionString(config.db))
-        return OpenPgStore(config.db, config.http.workerThreads, error);
-    return OpenSqliteStore(config.db, error);
+        return OpenPgStore(config.db, config.dbConnections, error);
+    return OpenSqliteStore(config.db, config.dbConnections, error);
 }
 
 void LogRequest(const HttpRequest& request, const HttpResponse& response, double ms)
@@ -63,14 +63,20 @@ int Moderate(const ServerConfig& config, RideStore& store)
     return ok ? 0 : 1;
 }
 
-int Serve(const ServerConfig& config, RideStore& store)
+// Blocks SIGTERM and SIGINT in this thread and every thread started after it (the store's
+// and the request threads), so that only Serve's waiting thread takes them.
+sigset_t BlockEndSignals()
 {
-    // Only the waiting thread takes the end signals; the request threads inherit the mask.
     sigset_t endSignals;
     sigemptyset(&endSignals);
     sigaddset(&endSignals, SIGTERM);
     sigaddset(&endSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    return endSignals;
+}
+
+int Serve(const ServerConfig& config, RideStore& store, const sigset_t& endSignals)
+{
     signal(SIGPIPE, SIG_IGN);
 
     RankingApp app(store, CalendarMs, config.limits);
@@ -109,12 +115,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    const bool serving = config.command == ServerCommand::Serve;
+    sigset_t endSignals;
+    if (serving)
+        endSignals = BlockEndSignals(); // before the store starts a thread
     std::unique_ptr<RideStore> store = OpenStore(config, &error);
     if (!store) {
         std::fprintf(stderr, "cannot open the database: %s\n", error.c_str());
         return 1;
     }
-    if (config.command != ServerCommand::Serve)
+    if (!serving)
         return Moderate(config, *store);
-    return Serve(config, *store);
+    return Serve(config, *store, endSignals);
 }

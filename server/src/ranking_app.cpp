@@ -5,7 +5,8 @@
 RankingApp::RankingApp(RideStore& store, CalendarClock clock, const RankingLimits& limits)
     : m_perAddress(limits.perAddress),
       m_perToken(limits.perToken),
-      m_context{store, std::move(clock), limits.intake, m_perToken}
+      m_cache(limits.pageCacheMs),
+      m_context{store, std::move(clock), limits.intake, m_perToken, m_cache}
 {
 }
 

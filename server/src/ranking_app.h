@@ -12,6 +12,7 @@ struct RankingLimits {
     IntakeLimits intake;
     RateRule perAddress{600, 120}; // every request of one client address
     RateRule perToken{6, 3};       // registrations of one player
+    int64_t pageCacheMs = 500;     // how old a served ranking page may be
 };
 
 class RankingApp {
@@ -25,5 +26,6 @@ public:
 private:
     RateLimiter m_perAddress;
     RateLimiter m_perToken;
+    PageCache m_cache;
     RouteContext m_context;
 };

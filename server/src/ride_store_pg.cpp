@@ -35,8 +35,9 @@ constexpr StatementSql kFind = {
             " WHERE token = $1::text"};
 constexpr StatementSql kPlaceOf = {
     "place_of",
-    "SELECT COUNT(*) FROM rides WHERE time_ms > $1::bigint OR (time_ms = $1::bigint AND"
-    " (registered_ms < $2::bigint OR (registered_ms = $2::bigint AND token < $3::text)))"};
+    "SELECT (SELECT COUNT(*) FROM rides WHERE time_ms > $1::bigint)"
+    " + (SELECT COUNT(*) FROM rides WHERE time_ms = $1::bigint"
+    "    AND (registered_ms < $2::bigint OR (registered_ms = $2::bigint AND token < $3::text)))"};
 constexpr StatementSql kPlaceFor = {
     "place_for", "SELECT COUNT(*) FROM rides WHERE time_ms >= $1::bigint AND token <> $2::text"};
 constexpr StatementSql kRemove = {"remove", "DELETE FROM rides WHERE token = $1::text"};
@@ -98,6 +99,9 @@ public:
     {
         if (PQstatus(m_conn) != CONNECTION_OK)
             *error = PQerrorMessage(m_conn);
+        // Notices ("already exists, skipping") are expected during migration; errors are
+        // reported through the results.
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     }
     ~Connection() override { PQfinish(m_conn); }
 

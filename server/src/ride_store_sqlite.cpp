@@ -5,13 +5,21 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000; // another process (a moderation command) holds the lock
-constexpr size_t kReaders = 4;
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
+// Past this many log frames (4 KiB each) the log is restarted: under steady reads a passive
+// checkpoint never finds it unused, and a long log slows every read.
+constexpr int kRestartFrames = 4096;
 
 constexpr const char* kSave =
     "INSERT INTO rides (token, name, time_ms, time_text, registered_ms)"
@@ -25,9 +33,11 @@ constexpr const char* kTop =
     " ORDER BY time_ms DESC, registered_ms, token LIMIT ?1";
 constexpr const char* kFind =
     "SELECT token, name, time_ms, time_text, registered_ms FROM rides WHERE token = ?1";
+// Two counts, so that each is a range of the ranking index (one OR would scan the table).
 constexpr const char* kPlaceOf =
-    "SELECT COUNT(*) FROM rides WHERE time_ms > ?1"
-    " OR (time_ms = ?1 AND (registered_ms < ?2 OR (registered_ms = ?2 AND token < ?3)))";
+    "SELECT (SELECT COUNT(*) FROM rides WHERE time_ms > ?1)"
+    " + (SELECT COUNT(*) FROM rides WHERE time_ms = ?1"
+    "    AND (registered_ms < ?2 OR (registered_ms = ?2 AND token < ?3)))";
 constexpr const char* kPlaceFor =
     "SELECT COUNT(*) FROM rides WHERE time_ms >= ?1 AND token <> ?2";
 constexpr const char* kRemove = "DELETE FROM rides WHERE token = ?1";
@@ -190,7 +200,7 @@ private:
 
 class SqliteStore : public RideStore {
 public:
-    bool Open(const std::string& path, std::string* error)
+    bool Open(const std::string& path, size_t readers, std::string* error)
     {
         m_writer = std::make_unique<Connection>(path, error);
         if (!m_writer->Ok())
@@ -203,7 +213,14 @@ public:
             *error = sqlite3_errmsg(m_writer->Db());
             return false;
         }
-        for (size_t i = 0; i < kReaders; ++i) {
+        // Checkpoints copy the log into the database file and wait for the disk; they run on
+        // a thread of their own, so that no registration waits for one.
+        m_checkpointer = std::make_unique<Connection>(path, error);
+        if (!m_checkpointer->Ok() || !m_writer->Exec("PRAGMA wal_autocheckpoint=0"))
+            return false;
+        sqlite3_wal_hook(m_writer->Db(), &SqliteStore::OnCommit, this);
+        m_checkpoints = std::thread([this] { CheckpointLoop(); });
+        for (size_t i = 0; i < std::max<size_t>(readers, 1); ++i) {
             auto reader = std::make_unique<Connection>(path, error);
             if (!reader->Ok() || !reader->Prepare())
                 return false;
@@ -214,8 +231,17 @@ public:
 
     ~SqliteStore() override
     {
-        // The last connection to close checkpoints the WAL into the database file.
-        m_writer.reset();
+        if (m_checkpoints.joinable()) {
+            {
+                std::lock_guard lock(m_stopMutex);
+                m_stopping = true;
+            }
+            m_stopped.notify_one();
+            m_checkpoints.join();
+        }
+        // Everything into the database file, the log emptied: a clean close.
+        if (m_writer && m_writer->Ok())
+            m_writer->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
 
     StoreResult SaveIfBest(const Ride& ride) override
@@ -358,19 +384,50 @@ private:
         return rc == SQLITE_DONE ? StoreResult::Kept : StoreResult::Unavailable;
     }
 
+    // Called by SQLite after each commit of the writer, with the log's length in frames.
+    static int OnCommit(void* self, sqlite3*, const char*, int frames)
+    {
+        static_cast<SqliteStore*>(self)->m_logFrames = frames;
+        return SQLITE_OK;
+    }
+
+    void CheckpointLoop()
+    {
+        std::unique_lock lock(m_stopMutex);
+        while (!m_stopped.wait_for(lock, kCheckpointEvery, [this] { return m_stopping; })) {
+            lock.unlock();
+            if (m_logFrames > kRestartFrames) {
+                // Writers wait (the copying is mostly done), readers finish, the log restarts.
+                std::lock_guard write(m_writeMutex);
+                if (m_checkpointer->Exec("PRAGMA wal_checkpoint(RESTART)"))
+                    m_logFrames = 0;
+            } else {
+                m_checkpointer->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+            }
+            lock.lock();
+        }
+    }
+
     using Reader = ConnectionPool<Connection>::Lease;
 
     std::mutex m_writeMutex;
     std::unique_ptr<Connection> m_writer;
     ConnectionPool<Connection> m_readers;
+    std::unique_ptr<Connection> m_checkpointer;
+    std::atomic<int> m_logFrames{0};
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
+    bool m_stopping = false;
+    std::thread m_checkpoints;
 };
 
 } // namespace
 
-std::unique_ptr<RideStore> OpenSqliteStore(const std::string& path, std::string* error)
+std::unique_ptr<RideStore> OpenSqliteStore(const std::string& path, size_t readers,
+                                           std::string* error)
 {
     auto store = std::make_unique<SqliteStore>();
-    if (!store->Open(path, error))
+    if (!store->Open(path, readers, error))
         return nullptr;
     return store;
 }

@@ -5,9 +5,12 @@
 
 #include "ride_store.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 // Opens (creating when missing) and migrates the database at path. nullptr, with a reason in
 // *error, when it cannot be opened or migrated.
-std::unique_ptr<RideStore> OpenSqliteStore(const std::string& path, std::string* error);
+// readers: connections for reads (at least 1).
+std::unique_ptr<RideStore> OpenSqliteStore(const std::string& path, size_t readers,
+                                           std::string* error);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "http_server.h"
+#include "page_cache.h"
 #include "rate_limit.h"
 #include "ride_store.h"
 #include "score_intake.h"
@@ -20,6 +21,7 @@ struct RouteContext {
     CalendarClock clock;
     IntakeLimits intake;
     RateLimiter& perToken; // registrations of one player
+    PageCache& cache;      // the plain ranking page and its JSON
 };
 
 using RouteHandler = HttpResponse (*)(const HttpRequest&, RouteContext&);

@@ -64,7 +64,9 @@ std::string ServerUsage()
            "  --address-limit N      requests per minute from one address (0: none; 600)\n"
            "  --token-limit N        registrations per minute of one player (0: none; 6)\n"
            "  --max-body-bytes N     larger requests get 413 (default 4096)\n"
-           "  --threads N            request threads and database connections (default 8)\n"
+           "  --page-cache-ms N      how old a served ranking may be (0: never cached; 500)\n"
+           "  --threads N            request threads, one per open connection (default 32)\n"
+           "  --db-connections N     database connections (default 8)\n"
            "  --quiet                no line per request\n"
            "commands (moderation, on the same --db):\n"
            "  list                   the top 100 with their tokens\n"
@@ -123,16 +125,26 @@ bool ParseServerArgs(int argc, const char* const* argv, ServerConfig* config, st
             if (!needNumber(1'000'000'000))
                 return false;
             config->limits.perToken = {static_cast<double>(number), std::max(1.0, number / 2.0)};
+        } else if (arg == "--page-cache-ms") {
+            if (!needNumber(60'000))
+                return false;
+            config->limits.pageCacheMs = static_cast<int64_t>(number);
         } else if (arg == "--max-body-bytes") {
             if (!needNumber(1 << 24))
                 return false;
             config->http.maxBodyBytes = number;
         } else if (arg == "--threads") {
-            if (!needNumber(256) || number == 0) {
-                *error = "--threads needs a number from 1 to 256";
+            if (!needNumber(1024) || number == 0) {
+                *error = "--threads needs a number from 1 to 1024";
                 return false;
             }
             config->http.workerThreads = number;
+        } else if (arg == "--db-connections") {
+            if (!needNumber(256) || number == 0) {
+                *error = "--db-connections needs a number from 1 to 256";
+                return false;
+            }
+            config->dbConnections = number;
         } else if (arg == "list") {
             config->command = ServerCommand::List;
         } else if (arg == "remove" || arg == "bar") {

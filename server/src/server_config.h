@@ -25,6 +25,7 @@ struct ServerConfig {
     std::string listenHost = "127.0.0.1";
     int listenPort = kDefaultPort;
     std::string db = kDefaultDb;       // a SQLite file, or a PostgreSQL connection string
+    size_t dbConnections = 8;          // PostgreSQL connections, or SQLite read connections
     RankingLimits limits;
     HttpServerLimits http;
     bool logRequests = true;

@@ -281,6 +281,31 @@ TEST_P(RankingHttp, BarredPlayerCannotRegister)
     EXPECT_EQ(Rows(), 0);
 }
 
+TEST_P(RankingHttp, RankingPageIsServedFreshAfterAChangeAndShortlyAfterAnotherProcesssChange)
+{
+    RankingLimits limits = OpenLimits();
+    limits.pageCacheMs = 500;
+    Start(limits);
+    httplib::Client client = server->Client();
+    ASSERT_EQ(Register(client, 10'000, TokenOf(1), "here").status, 200);
+    EXPECT_EQ(PageRows(Get(client, kPath).body).size(), 1u);
+
+    // A row written past this server (another process on the same database).
+    const Ride elsewhere{TokenText(TokenOf(2)), "there", 20'000, TimeText(20'000), clock.nowMs};
+    ASSERT_EQ(fresh->store->SaveIfBest(elsewhere), StoreResult::Saved);
+    clock.nowMs += 499;
+    EXPECT_EQ(PageRows(Get(client, kPath).body).size(), 1u) << "served from the cache";
+    clock.nowMs += 1;
+    EXPECT_EQ(PageRows(Get(client, kPath).body),
+              (std::vector<std::string>{"1|there| 20.000 秒ミロン", "2|here| 10.000 秒ミロン"}));
+    EXPECT_NE(Get(client, kApiPath).body.find("\"there\""), std::string::npos);
+
+    // A registration through this server shows at once.
+    ASSERT_EQ(Register(client, 30'000, TokenOf(3), "now").status, 200);
+    EXPECT_EQ(PageRows(Get(client, kPath).body).size(), 3u);
+    EXPECT_NE(Get(client, kApiPath).body.find("\"now\""), std::string::npos);
+}
+
 TEST_P(RankingHttp, OtherPathsAndMethods)
 {
     Start();

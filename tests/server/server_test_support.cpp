@@ -90,7 +90,7 @@ std::unique_ptr<FreshStore> OpenFreshStore(StoreKind kind)
     case StoreKind::Sqlite: {
         char pattern[] = "/tmp/mg-ranking-test.XXXXXX";
         fresh->sqliteDir = mkdtemp(pattern);
-        fresh->store = OpenSqliteStore(fresh->sqliteDir + "/ranking.sqlite3", &error);
+        fresh->store = OpenSqliteStore(fresh->sqliteDir + "/ranking.sqlite3", 4, &error);
         break;
     }
     case StoreKind::Postgres: {

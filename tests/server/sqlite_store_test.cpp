@@ -1,0 +1,64 @@
+// What only the file store has: rows that outlive the process, and a schema that is
+// migrated once and never guessed at.
+#include "ride_store_sqlite.h"
+#include "score_intake.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace {
+
+class SqliteFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/mg-sqlite-test.XXXXXX";
+        dir = mkdtemp(pattern);
+        path = dir + "/ranking.sqlite3";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string dir;
+    std::string path;
+};
+
+TEST_F(SqliteFile, RowsOutliveTheStoreAndTheFileIsLeftWhole)
+{
+    std::string error;
+    {
+        auto store = OpenSqliteStore(path, 2, &error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_EQ(store->SaveIfBest(Ride{"0100000000000000", "kept", 7'000, TimeText(7'000), 5}),
+                  StoreResult::Saved);
+    }
+    // A clean close leaves no log behind.
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal") && std::filesystem::file_size(path + "-wal") > 0);
+    auto reopened = OpenSqliteStore(path, 2, &error);
+    ASSERT_NE(reopened, nullptr) << error;
+    const RankedRide row = reopened->Find("0100000000000000").value();
+    EXPECT_EQ(row.place, 1);
+    EXPECT_EQ(row.ride.name, "kept");
+}
+
+TEST_F(SqliteFile, DatabaseOfANewerServerIsNotOpened)
+{
+    std::string error;
+    ASSERT_NE(OpenSqliteStore(path, 1, &error), nullptr) << error;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO schema_version (version) VALUES (999)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(OpenSqliteStore(path, 1, &error), nullptr);
+    EXPECT_NE(error.find("migration failed"), std::string::npos) << error;
+}
+
+TEST_F(SqliteFile, UnwritablePlaceIsAClearError)
+{
+    std::string error;
+    EXPECT_EQ(OpenSqliteStore(dir + "/missing/folder/ranking.sqlite3", 1, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace

@@ -85,5 +85,7 @@ wait_exit "$server_pid" 10 || fail "the server did not end on SIGTERM"
 [ "$exit_code" -eq 0 ] || fail "the server ended with $exit_code"
 tail -n 1 "$e2e_home/server.log" | grep -qx "stopped" || fail "no orderly end: $(tail -n 3 "$e2e_home/server.log")"
 
+# The game ends as a player ends it: the records closed, then ESC.
 press_keys "$records" Escape || true
+end_with_escape "$win" "$game_pid"
 echo "ok"

@@ -196,4 +196,12 @@ void klObjectPixelsChanged(int index)
     }
 }
 
+const uint8_t* klObjectKeyedRows(int index)
+{
+    if (index <= 0 || index >= kBitmapObjectCount)
+        return nullptr;
+    const BitmapObject& entry = g_objects[index];
+    return entry.surface && !entry.keyedRows.empty() ? entry.keyedRows.data() : nullptr;
+}
+
 uint32_t klObjectGeneration(int index) { return inRange(index) ? g_objects[index].generation : 0; }

@@ -27,6 +27,10 @@ platform::Surface* klObjectSurface(int index);
 // width, so that a copy of them hides whatever lies under it. Known from the load on.
 bool klObjectRowsOpaque(int index, int top, int bottom);
 
+// Per sheet row, 1 when the row holds a transparent pixel and 0 when it is opaque across the
+// whole width; nullptr while that is not known (not loaded, or drawn into since the load).
+const uint8_t* klObjectKeyedRows(int index);
+
 // Something was drawn into the entry's sheet: what was known of its opacity no longer holds.
 void klObjectPixelsChanged(int index);
 

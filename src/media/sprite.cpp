@@ -232,7 +232,8 @@ void klDrawObject(int target, int x, int y, int object, int sourceLeft, int sour
         return;
     if (!fitsInt(l) || !fitsInt(t) || !fitsInt(r) || !fitsInt(b))
         return;
-    noteLost(dst->copyKeyed(int(dx), int(dy), *src, toRect(l, t, r, b)));
+    // Opaque sheet rows (known from the load) need no key test.
+    noteLost(dst->copyKeyed(int(dx), int(dy), *src, toRect(l, t, r, b), klObjectKeyedRows(object)));
 }
 
 void klDrawStretchObject(int target, int x, int y, int object, int sourceLeft, int sourceTop,

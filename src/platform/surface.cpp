@@ -143,7 +143,8 @@ BlitResult Surface::checkBlit(const Rect& destRect, const Surface& source,
     return BlitResult::Ok;
 }
 
-BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect)
+BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect,
+                              const uint8_t* rowHasKey)
 {
     const Rect dest{x, y, x + sourceRect.width(), y + sourceRect.height()};
     const BlitResult check = checkBlit(dest, source, sourceRect);
@@ -158,11 +159,12 @@ BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& s
         copyOut(src, srcPitch, w, h, bpp);
     uint8_t* dst = at(m_pixels.data(), m_pitch, bpp, x, y);
     const bool keyed = source.m_hasKey;
+    const uint8_t* keyRows = keyed && rowHasKey ? rowHasKey + sourceRect.top : nullptr;
     switch (bpp) {
-    case 1: copyRect<1>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key); break;
-    case 2: copyRect<2>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key); break;
-    case 3: copyRect<3>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key); break;
-    default: copyRect<4>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key); break;
+    case 1: copyRect<1>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, keyRows); break;
+    case 2: copyRect<2>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, keyRows); break;
+    case 3: copyRect<3>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, keyRows); break;
+    default: copyRect<4>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, keyRows); break;
     }
     return BlitResult::Ok;
 }

@@ -79,8 +79,11 @@ public:
     BlitResult fill(const Rect& rect, uint32_t value);
 
     // Unscaled copy to (x, y) skipping source pixels equal to the source's colour key
-    // (all pixels are copied when the source has no key).
-    BlitResult copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect);
+    // (all pixels are copied when the source has no key). `rowHasKey`, when given, holds one
+    // byte per source row, 0 for a row with no key pixel: such rows are copied as they are,
+    // without the key test.
+    BlitResult copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect,
+                         const uint8_t* rowHasKey = nullptr);
 
     // Scaled copy of sourceRect into destRect, nearest neighbour (destination pixel i of a
     // row takes source pixel floor(i * sourceWidth / destWidth)); keyed or plain.

@@ -166,14 +166,16 @@ void keyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, typenam
     keyedRowScalar<B>(d, s, n, key);
 }
 
+// keyRows, when given, says per row whether it holds a key pixel; rows without one are
+// copied whole, which is what most of a frame's background is.
 template <int B>
 void copyRect(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
-              bool keyed, uint32_t key)
+              bool keyed, uint32_t key, const uint8_t* keyRows)
 {
     for (int y = 0; y < h; ++y) {
         uint8_t* d = dst + ptrdiff_t(y) * dstPitch;
         const uint8_t* s = src + ptrdiff_t(y) * srcPitch;
-        if (keyed)
+        if (keyed && (!keyRows || keyRows[y]))
             keyedRow<B>(d, s, w, typename Px<B>::T(key));
         else
             std::memcpy(d, s, size_t(w) * B);

@@ -157,4 +157,30 @@ TEST(Surface, KeyedCopyOfLongRowsAtEveryDepth)
     });
 }
 
+TEST(Surface, RowsSaidToHaveNoKeyPixelAreCopiedWithoutTheKeyTest)
+{
+    // Rows 0 and 2 mix key and other pixels; the copy starts at row 1. Row 2 is said to have no
+    // key pixel although it has: that it is copied whole, key pixels too, shows the hint is
+    // taken for the right rows; rows said to hold key pixels keep the key test.
+    constexpr int w = 21;
+    for (int depth : {8, 16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
+        auto src = Surface::create(w, 4, depth);
+        auto dst = Surface::create(w, 3, depth);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < w; ++x)
+                src->setPixel(x, y, x % 4 == 0 ? 0u : uint32_t(10 * y + x + 1));
+        src->setColorKey(0);
+        dst->fill({0, 0, w, 3}, 0x55);
+        const uint8_t rowHasKey[4] = {1, 1, 0, 1};
+        ASSERT_EQ(dst->copyKeyed(0, 0, *src, {0, 1, w, 4}, rowHasKey), BlitResult::Ok);
+        for (int x = 0; x < w; ++x) {
+            const bool key = x % 4 == 0;
+            EXPECT_EQ(dst->pixel(x, 0), key ? 0x55u : uint32_t(10 + x + 1)) << x;
+            EXPECT_EQ(dst->pixel(x, 1), key ? 0u : uint32_t(20 + x + 1)) << x;
+            EXPECT_EQ(dst->pixel(x, 2), key ? 0x55u : uint32_t(30 + x + 1)) << x;
+        }
+    }
+}
+
 } // namespace

@@ -11,7 +11,7 @@ app, two windows of SECONDS_TO_MEASURE seconds (20 by default):
 
 and prints for each: the process's CPU in percent of one core (utime + stime from /proc), the
 X server's CPU, tick lateness p50/p99 (the game's tick log), context switches per second (all
-threads), heap allocations per tick (a preload counter) and the game/bare ratio of CPU.
+threads), heap allocations per tick (a preload counter), the game/bare ratio of CPU, and the peak RSS.
 The game's top-ten table is filled with long rides first, so that no ride places and no
 name dialog stops the riding window. RUNS (1 by default) repeats the whole measurement.
 """
@@ -62,6 +62,14 @@ def allocations(counter_path):
             return int.from_bytes(f.read(8), "little")
     except FileNotFoundError:
         return 0
+
+
+def peak_rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
 
 
 def xdotool(*args, env):
@@ -229,6 +237,7 @@ def run_subject(name, argv, title, args, desktop, seconds):
         time.sleep(4.0 if name == "game" else 1.0)  # the game's opening effect and intro
         windows = {w: measure(subject, desktop.xvfb.pid, seconds, w == "riding")
                    for w in ("title", "riding")}
+        windows["riding"]["rss"] = peak_rss_mb(subject.pid)
     finally:
         subject.end()
     entries = subject.ticks()
@@ -266,6 +275,8 @@ def main():
                   f"tick lateness p50 {g['p50']:.3f} ms p99 {g['p99']:.3f} ms, "
                   f"{g['cswitch']:6.1f} context switches/s, {g['per_tick']:5.2f} allocations/tick "
                   f"({g['ticks']:.0f} ticks, {g['presses']} presses)")
+            if w == "riding":
+                print(f"         game: peak RSS {g['rss']:.1f} MB; bare: {b['rss']:.1f} MB")
             print(f"  {w:6} bare: cpu {b['cpu']:5.2f} % of one core (X server {b['xcpu']:4.2f} %), "
                   f"{b['cswitch']:6.1f} context switches/s, {b['per_tick']:5.2f} allocations/16 ms; "
                   f"game/bare cpu {ratio:.2f}")

@@ -24,7 +24,7 @@ HttpRequest ToRequest(const httplib::Request& req)
     for (const auto& [key, value] : params)
         out.form.emplace(key, value); // emplace keeps the first of repeated fields
     out.clientAddress = req.remote_addr;
-    out.accept = req.get_header_value("Accept");
+    out.forwardedFor = req.get_header_value("X-Forwarded-For");
     return out;
 }
 

@@ -20,7 +20,7 @@ struct HttpRequest {
     std::string query;      // raw text after '?', undecoded ("" when none)
     std::map<std::string, std::string> form; // decoded query and urlencoded form fields, first wins
     std::string clientAddress; // the peer's IP address as text
-    std::string accept;        // the Accept header
+    std::string forwardedFor;  // the X-Forwarded-For header, as a proxy in front sets it
 };
 
 struct HttpResponse {

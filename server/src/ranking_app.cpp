@@ -2,8 +2,21 @@
 
 #include "handlers.h"
 
+std::string ClientOf(const HttpRequest& request, const std::string& trustedProxy)
+{
+    if (trustedProxy.empty() || request.clientAddress != trustedProxy || request.forwardedFor.empty())
+        return request.clientAddress;
+    // Earlier entries are whatever the client wrote; the last is what the proxy saw.
+    const size_t comma = request.forwardedFor.rfind(',');
+    std::string last = request.forwardedFor.substr(comma == std::string::npos ? 0 : comma + 1);
+    const size_t start = last.find_first_not_of(' ');
+    const size_t end = last.find_last_not_of(' ');
+    return start == std::string::npos ? request.clientAddress : last.substr(start, end - start + 1);
+}
+
 RankingApp::RankingApp(RideStore& store, CalendarClock clock, const RankingLimits& limits)
-    : m_perAddress(limits.perAddress),
+    : m_trustedProxy(limits.trustedProxy),
+      m_perAddress(limits.perAddress),
       m_perToken(limits.perToken),
       m_cache(limits.pageCacheMs),
       m_context{store, std::move(clock), limits.intake, m_perToken, m_cache}
@@ -13,7 +26,7 @@ RankingApp::RankingApp(RideStore& store, CalendarClock clock, const RankingLimit
 HttpResponse RankingApp::Serve(const HttpRequest& request)
 {
     int retryAfter = 0;
-    if (!m_perAddress.Allow(request.clientAddress, m_context.clock(), &retryAfter))
+    if (!m_perAddress.Allow(ClientOf(request, m_trustedProxy), m_context.clock(), &retryAfter))
         return RateLimitedResponse(retryAfter);
     return Dispatch(RankingRoutes(), request, m_context);
 }

@@ -13,7 +13,13 @@ struct RankingLimits {
     RateRule perAddress{600, 120}; // every request of one client address
     RateRule perToken{6, 3};       // registrations of one player
     int64_t pageCacheMs = 500;     // how old a served ranking page may be
+    // The address of a proxy in front: its requests are limited by the client address it
+    // names (the last in X-Forwarded-For), not by its own. Empty: no proxy is trusted.
+    std::string trustedProxy;
 };
+
+// The address a request is limited by.
+std::string ClientOf(const HttpRequest& request, const std::string& trustedProxy);
 
 class RankingApp {
 public:
@@ -24,6 +30,7 @@ public:
     HttpResponse Serve(const HttpRequest& request);
 
 private:
+    std::string m_trustedProxy;
     RateLimiter m_perAddress;
     RateLimiter m_perToken;
     PageCache m_cache;

@@ -63,6 +63,8 @@ std::string ServerUsage()
            "  --min-ms N, --max-ms N the plausible ride times (default 500 and 600000)\n"
            "  --address-limit N      requests per minute from one address (0: none; 600)\n"
            "  --token-limit N        registrations per minute of one player (0: none; 6)\n"
+           "  --trust-proxy ADDRESS  a proxy in front: its requests count for the client it\n"
+           "                         names last in X-Forwarded-For\n"
            "  --max-body-bytes N     larger requests get 413 (default 4096)\n"
            "  --page-cache-ms N      how old a served ranking may be (0: never cached; 500)\n"
            "  --threads N            request threads, one per open connection (default 32)\n"
@@ -129,6 +131,13 @@ bool ParseServerArgs(int argc, const char* const* argv, ServerConfig* config, st
             if (!needNumber(60'000))
                 return false;
             config->limits.pageCacheMs = static_cast<int64_t>(number);
+        } else if (arg == "--trust-proxy") {
+            if (!hasValue || value.empty()) {
+                *error = "--trust-proxy needs the proxy's address";
+                return false;
+            }
+            config->limits.trustedProxy = std::string(value);
+            ++i;
         } else if (arg == "--max-body-bytes") {
             if (!needNumber(1 << 24))
                 return false;

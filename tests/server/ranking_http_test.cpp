@@ -258,6 +258,46 @@ TEST_P(RankingHttp, AddressRateLimitCoversEveryRequest)
     EXPECT_EQ(Get(client, kPath).status, 200);
 }
 
+TEST_P(RankingHttp, BehindATrustedProxyEachClientHasItsOwnLimit)
+{
+    RankingLimits limits = OpenLimits();
+    limits.perAddress = {60, 1};
+    limits.trustedProxy = "127.0.0.1"; // the test client stands in for the proxy
+    Start(limits);
+    httplib::Client client = server->Client();
+    auto from = [&](const char* forwarded) {
+        return client.Get(kPath, {{"X-Forwarded-For", forwarded}})->status;
+    };
+    EXPECT_EQ(from("203.0.113.5"), 200);
+    EXPECT_EQ(from("198.51.100.7"), 200) << "another client behind the same proxy";
+    EXPECT_EQ(from("203.0.113.5"), 429);
+    EXPECT_EQ(from("1.2.3.4, 203.0.113.5"), 429) << "what the client wrote in front does not count";
+}
+
+TEST(ClientAddress, IsThePeerUnlessItIsTheTrustedProxy)
+{
+    struct Case {
+        const char* name;
+        const char* peer;
+        const char* forwarded;
+        const char* trusted;
+        const char* expected;
+    } cases[] = {
+        {"no proxy trusted", "10.0.0.1", "203.0.113.5", "", "10.0.0.1"},
+        {"another peer", "10.0.0.9", "203.0.113.5", "10.0.0.1", "10.0.0.9"},
+        {"the proxy", "10.0.0.1", "203.0.113.5", "10.0.0.1", "203.0.113.5"},
+        {"the proxy's last entry", "10.0.0.1", "6.6.6.6,  203.0.113.5 ", "10.0.0.1", "203.0.113.5"},
+        {"the proxy without the header", "10.0.0.1", "", "10.0.0.1", "10.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.clientAddress = c.peer;
+        request.forwardedFor = c.forwarded;
+        EXPECT_EQ(ClientOf(request, c.trusted), c.expected);
+    }
+}
+
 TEST_P(RankingHttp, OversizedRequestIsRefused)
 {
     Start();

@@ -29,7 +29,7 @@ TEST(ServerConfig, ReadsEveryOption)
     std::string error;
     ASSERT_TRUE(Parse({"--listen", "[::1]:9000", "--db", "host=/tmp dbname=r", "--min-ms", "100",
                        "--max-ms", "200", "--address-limit", "0", "--token-limit", "10",
-                       "--max-body-bytes", "1000", "--threads", "2", "--db-connections", "3", "--quiet", "bar",
+                       "--max-body-bytes", "1000", "--trust-proxy", "10.0.0.1", "--threads", "2", "--db-connections", "3", "--quiet", "bar",
                        "0123456789abcdef"},
                       &config, &error))
         << error;
@@ -43,6 +43,7 @@ TEST(ServerConfig, ReadsEveryOption)
     EXPECT_EQ(config.http.maxBodyBytes, 1000u);
     EXPECT_EQ(config.http.workerThreads, 2u);
     EXPECT_EQ(config.dbConnections, 3u);
+    EXPECT_EQ(config.limits.trustedProxy, "10.0.0.1");
     EXPECT_FALSE(config.logRequests);
     EXPECT_EQ(config.command, ServerCommand::Bar);
     EXPECT_EQ(config.token, "0123456789ABCDEF");

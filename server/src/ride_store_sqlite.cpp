@@ -114,7 +114,10 @@ public:
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
         // WAL: readers never block the writer; NORMAL: a commit is durable at the next
         // checkpoint, and the file is never corrupted by a crash.
-        if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")) {
+        // Every commit makes the other connections drop their page caches; mapped pages
+        // are read again without a copy.
+        if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
+            !Exec("PRAGMA mmap_size=268435456")) {
             *error = sqlite3_errmsg(m_db);
             return;
         }
@@ -397,7 +400,9 @@ private:
         while (!m_stopped.wait_for(lock, kCheckpointEvery, [this] { return m_stopping; })) {
             lock.unlock();
             if (m_logFrames > kRestartFrames) {
-                // Writers wait (the copying is mostly done), readers finish, the log restarts.
+                // The copying and the disk wait first, while writers go on; then writers wait
+                // only for the last frames and the readers to finish, and the log restarts.
+                m_checkpointer->Exec("PRAGMA wal_checkpoint(PASSIVE)");
                 std::lock_guard write(m_writeMutex);
                 if (m_checkpointer->Exec("PRAGMA wal_checkpoint(RESTART)"))
                     m_logFrames = 0;

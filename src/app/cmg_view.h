@@ -1,8 +1,9 @@
 // cmg_view.h -- the picture window: shows the composed 400 x 300 picture, turns toolkit
 // input into the game's message records, and counts the presses that start and play rides.
 // A present writes the picture straight into the window's backing store (one pass, in the
-// store's own 32-bit format, nothing allocated) and flushes that rectangle once; a paint the
-// window system asks for has the game present again and draws the picture with a painter.
+// store's own 32-bit format, no allocation of ours; the toolkit's flush and its wait for the
+// server still make two) and flushes that rectangle once; a paint the window system asks for
+// has the game present again and draws the picture with a painter.
 #pragma once
 
 #include "platform/picture_window.h"
@@ -43,7 +44,7 @@ private:
     CMgFrame* m_frame;
     QImage m_picture;          // what a paint draws: the picture last presented through a paint
     QRect m_storeRect;         // the picture's place in the top-level window's backing store
-    QRegion m_storeRegion;     // the same as a region, kept so that presents allocate nothing
+    QRegion m_storeRegion;     // the same as a region, kept so that presents make none
     bool m_presenting = false; // a repaint asked for by a present, not by the window system
     bool m_inPaint = false;
     bool m_destroyed = false;

@@ -10,7 +10,7 @@ app, two windows of SECONDS_TO_MEASURE seconds (20 by default):
           and the next press starts the next ride
 
 and prints for each: the process's CPU in percent of one core (utime + stime from /proc), the
-X server's CPU, tick lateness p50/p99 (the game's tick log), context switches per second (all
+X server's CPU, tick lateness p50/p99/max (the game's tick log), context switches per second (all
 threads), heap allocations per tick (a preload counter), the game/bare ratio of CPU, and the peak RSS.
 The game's top-ten table is filled with long rides first, so that no ride places and no
 name dialog stops the riding window. RUNS (1 by default) repeats the whole measurement.
@@ -248,6 +248,7 @@ def run_subject(name, argv, title, args, desktop, seconds):
         w["ticks"] = len(late) if name == "game" else w["wall"] * 1000 / 16
         w["p50"] = percentile(late, 50) / 1000
         w["p99"] = percentile(late, 99) / 1000
+        w["max"] = percentile(late, 100) / 1000
         w["per_tick"] = w["allocs"] / w["ticks"] if w["ticks"] else float("nan")
     return windows
 
@@ -272,7 +273,7 @@ def main():
             g, b = game[w], bare[w]
             ratio = g["cpu"] / b["cpu"] if b["cpu"] > 0 else float("nan")
             print(f"  {w:6} game: cpu {g['cpu']:5.2f} % of one core (X server {g['xcpu']:4.2f} %), "
-                  f"tick lateness p50 {g['p50']:.3f} ms p99 {g['p99']:.3f} ms, "
+                  f"tick lateness p50 {g['p50']:.3f} ms p99 {g['p99']:.3f} ms max {g['max']:.3f} ms, "
                   f"{g['cswitch']:6.1f} context switches/s, {g['per_tick']:5.2f} allocations/tick "
                   f"({g['ticks']:.0f} ticks, {g['presses']} presses)")
             if w == "riding":

@@ -8,12 +8,10 @@
 // [SECTION] load        closed-loop throughput, open-loop latency at a fixed rate
 // [SECTION] phases
 #include "records/core/score_message.h"
+#include "server_launch.h"
 
 #include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,8 +23,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -41,50 +37,19 @@ constexpr int kLatencyConnections = 8;
 
 // [SECTION] processes ----------------------------------------------------------------------
 
-struct Process {
-    pid_t pid = -1;
-    int port = 0;
-};
+using Process = LaunchedServer;
 
-// Starts a program that prints "listening on http://127.0.0.1:PORT/..." first.
 Process Start(const std::vector<std::string>& args)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    Process process;
-    if (posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        process.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(out[0]);
-    const size_t colon = line.rfind(':');
-    if (process.pid > 0 && colon != std::string::npos)
-        process.port = std::atoi(line.c_str() + colon + 1);
+    const Process process = LaunchServer(args);
     if (process.port == 0)
-        std::fprintf(stderr, "%s did not start: '%s'\n", args[0].c_str(), line.c_str());
+        std::fprintf(stderr, "%s did not start\n", args[0].c_str());
     return process;
 }
 
 void Stop(Process& process)
 {
-    if (process.pid <= 0)
-        return;
-    kill(process.pid, SIGTERM);
-    waitpid(process.pid, nullptr, 0);
-    process.pid = -1;
+    EndServer(process, SIGTERM);
 }
 
 int Run(const std::vector<std::string>& args)

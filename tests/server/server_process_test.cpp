@@ -1,0 +1,115 @@
+// The server program as an operator runs it: it serves, the moderation commands act on the
+// same database while it runs, and SIGINT ends it in order.
+#include "server_launch.h"
+#include "server_test_support.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs the program to its end; its output.
+std::string RunToEnd(const std::vector<std::string>& args, int* status)
+{
+    std::string command = MG_RANKING_SERVER;
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    std::array<char, 256> buffer;
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
+        out += buffer.data();
+    *status = pipe ? pclose(pipe) : -1;
+    return out;
+}
+
+class ServerProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/mg-server-process.XXXXXX";
+        dir = mkdtemp(pattern);
+        db = dir + "/ranking.sqlite3";
+    }
+    void TearDown() override
+    {
+        EndServer(server, SIGKILL);
+        std::filesystem::remove_all(dir);
+    }
+
+    // Starts the server; its error output goes to the log file.
+    int Start()
+    {
+        server = LaunchServer({MG_RANKING_SERVER, "--db", db, "--listen", "127.0.0.1:0"},
+                              dir + "/log");
+        return server.port;
+    }
+
+    std::string Log() const
+    {
+        std::ifstream in(dir + "/log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string dir;
+    std::string db;
+    LaunchedServer server;
+};
+
+TEST_F(ServerProcess, ModerationActsOnTheRunningServersDatabaseAndSigintEndsIt)
+{
+    const int port = Start();
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    auto registerRide = [&](uint32_t tick, const char* name) {
+        return client.Post("/cgi-bin/ranking/rdiv.cgi",
+                           httplib::Params{{"Z", MessageFor(10'000 + tick, TokenOf(tick))},
+                                           {"name", name}})->status;
+    };
+    ASSERT_EQ(registerRide(1, "keep"), 200);
+    ASSERT_EQ(registerRide(2, "cheat"), 200);
+
+    int status = 0;
+    const std::string cheat = TokenText(TokenOf(2));
+    EXPECT_EQ(RunToEnd({"--db", db, "bar", cheat}, &status), "bar " + cheat + ": saved\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(registerRide(2, "cheat"), 403);
+    const std::string listed = RunToEnd({"--db", db, "list"}, &status);
+    EXPECT_NE(listed.find(TokenText(TokenOf(1)) + "    10001 ms  keep"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("cheat"), std::string::npos) << listed;
+    EXPECT_EQ(RunToEnd({"--db", db, "remove", TokenText(TokenOf(1))}, &status),
+              "remove " + TokenText(TokenOf(1)) + ": saved\n");
+    EXPECT_EQ(RunToEnd({"--db", db, "remove", TokenText(TokenOf(1))}, &status),
+              "remove " + TokenText(TokenOf(1)) + ": not found\n");
+    EXPECT_EQ(RunToEnd({"--db", db, "list"}, &status), "");
+
+    const int exit = EndServer(server, SIGINT);
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << exit;
+    const std::string log = Log();
+    EXPECT_NE(log.find("127.0.0.1 POST /cgi-bin/ranking/rdiv.cgi 200"), std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.size() - 8), "stopped\n") << log;
+}
+
+TEST_F(ServerProcess, BadCommandLineIsRefusedWithAMessage)
+{
+    int status = 0;
+    const std::string out = RunToEnd({"--listen", "nowhere"}, &status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(out.find("--listen needs HOST:PORT"), std::string::npos) << out;
+    const std::string db = RunToEnd({"--db", dir + "/no/such/folder/r.sqlite3"}, &status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(db.find("cannot open the database"), std::string::npos) << db;
+}
+
+} // namespace

@@ -9,17 +9,24 @@ namespace {
 DebugSink g_sink;
 }
 
+bool debugSwitchValueOn(const char* value)
+{
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
+bool debugOutputOn()
+{
+    static const bool on = debugSwitchValueOn(std::getenv("MG_DEBUG"));
+    return on;
+}
+
 void debugOutput(std::string_view text)
 {
     if (g_sink) {
         g_sink(text);
         return;
     }
-    static const bool enabled = [] {
-        const char* v = std::getenv("MG_DEBUG");
-        return v && std::strcmp(v, "0") != 0;
-    }();
-    if (enabled)
+    if (debugOutputOn())
         std::fwrite(text.data(), 1, text.size(), stderr);
 }
 

@@ -2,6 +2,7 @@
 #include "framework/mg_context.h"
 #include "framework/mg_services.h"
 #include "platform/clock.h"
+#include "platform/debug_output.h"
 #include "support/fake_host.h"
 #include "support/recorders.h"
 
@@ -110,6 +111,18 @@ TEST(DebugPrintTest, FormatsAndReturnsTheLength)
     EXPECT_EQ(mgDebugPrint("Stop%d\n", 1), 6);
     ASSERT_EQ(debug.lines.size(), 1u);
     EXPECT_EQ(debug.lines[0], "Stop1\n");
+}
+
+TEST(DebugPrintTest, OnlyASetNonZeroSwitchTurnsTheOutputOn)
+{
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    const Case cases[] = {{nullptr, false}, {"", false}, {"0", false},
+                          {"1", true},      {"yes", true}, {"00", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::debugSwitchValueOn(c.value), c.on) << (c.value ? c.value : "unset");
 }
 
 TEST(DisplayLostTest, KeepsTheTimeOfTheFirstLoss)

@@ -9,7 +9,9 @@
 
 namespace platform {
 namespace {
-Q_LOGGING_CATEGORY(lcRodeoDebug, "rodeo.debug", QtWarningMsg)
+// Named "rodeo": a category name ending in ".debug" reads, in logging rules, as the debug
+// messages of a category "rodeo", so no rule could switch it on.
+Q_LOGGING_CATEGORY(lcRodeo, "rodeo", QtWarningMsg)
 
 void showQtMessageBox(const MessageBoxRequest& request)
 {
@@ -26,10 +28,11 @@ void showQtMessageBox(const MessageBoxRequest& request)
 void installQtServices()
 {
     setMessageBoxHandler(showQtMessageBox);
+    if (debugOutputOn())
+        QLoggingCategory::setFilterRules(QStringLiteral("rodeo.debug=true"));
     setDebugSink([](std::string_view text) {
-        qCDebug(lcRodeoDebug).noquote() << QString::fromUtf8(text.data(),
-                                                             static_cast<qsizetype>(text.size()))
-                                               .trimmed();
+        qCDebug(lcRodeo).noquote()
+            << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
     });
 }
 

@@ -3,8 +3,8 @@
 
 namespace platform {
 
-// Message boxes become QMessageBox; debug lines go to the "rodeo.debug" logging category
-// (off unless enabled, e.g. QT_LOGGING_RULES="rodeo.debug=true").
+// Message boxes become QMessageBox; debug lines go to the "rodeo" logging category, on
+// when MG_DEBUG=1 (debug_output.h).
 void installQtServices();
 
 } // namespace platform

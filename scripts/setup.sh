@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the named lists (scripts/packages/<list>.txt), when missing:
 #   bash scripts/setup.sh game           what building and playing needs (the default)
-#   bash scripts/setup.sh game test      ... and the test suite
+#   bash scripts/setup.sh game server    ... and the ranking server
+#   bash scripts/setup.sh game server test   ... and the test suite
 # Idempotent: with everything present it only asks dpkg and returns.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

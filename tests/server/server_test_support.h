@@ -12,11 +12,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
 enum class StoreKind { Memory, Sqlite, Postgres };
 const char* StoreKindName(StoreKind kind);
+// Test names and failure messages show the store by name, not as raw bytes.
+inline void PrintTo(StoreKind kind, std::ostream* out) { *out << StoreKindName(kind); }
 
 // A migrated, empty store and whatever holds it (a temporary file, a database of the test
 // cluster), removed when it goes. PostgreSQL needs the cluster that the tests' fixture starts

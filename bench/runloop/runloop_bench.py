@@ -161,9 +161,12 @@ class Subject:
 
     def end(self):
         if self.name == "game":
-            # The Exit key ends the game in order, so that it writes its tick log.
+            # The Exit key ends the game in order, so that it writes its tick log. It goes to
+            # the focused window: a key sent to a named window that closes on the press stays
+            # held in the X server.
             for _ in range(20):
-                xdotool("key", "--window", self.window, "Escape", env=self.env)
+                xdotool("windowactivate", "--sync", self.window, env=self.env)
+                xdotool("key", "Escape", env=self.env)
                 try:
                     self.process.wait(timeout=1)
                     break

@@ -4,6 +4,8 @@
 #include "records/core/score_message.h"
 #include "records/core/seal.h"
 
+#include <unicode/utf8.h>
+
 #include <cstdio>
 
 namespace {
@@ -15,43 +17,6 @@ constexpr int64_t kTokenClockSlackSeconds = 86'400;    // a player's clock may r
 bool IsUpperHex(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
-// Length of the UTF-8 sequence starting with lead, 0 when it cannot start one.
-size_t SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// Decodes one well-formed UTF-8 character at text[*at]; false for malformed, overlong or
-// surrogate sequences.
-bool NextCodePoint(std::string_view text, size_t* at, uint32_t* code)
-{
-    const auto lead = static_cast<unsigned char>(text[*at]);
-    const size_t length = SequenceLength(lead);
-    if (length == 0 || *at + length > text.size())
-        return false;
-    uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[*at + i]);
-        if ((next & 0xC0) != 0x80)
-            return false;
-        value = (value << 6) | (next & 0x3F);
-    }
-    constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return false;
-    *at += length;
-    *code = value;
-    return true;
 }
 
 bool IsControl(uint32_t code)
@@ -172,10 +137,13 @@ IntakeError CheckName(std::string_view name, std::string* cleaned)
     name = TrimSpaces(name);
     if (name.empty())
         return IntakeError::NameEmpty;
-    size_t at = 0;
-    while (at < name.size()) {
-        uint32_t code = 0;
-        if (!NextCodePoint(name, &at, &code) || IsControl(code))
+    // ICU's checked decoder: a negative code for malformed, overlong or surrogate sequences.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+    const auto length = static_cast<int64_t>(name.size());
+    for (int64_t at = 0; at < length;) {
+        UChar32 code = 0;
+        U8_NEXT(bytes, at, length, code);
+        if (code < 0 || IsControl(static_cast<uint32_t>(code)))
             return IntakeError::NameInvalid;
     }
     if (name.size() > static_cast<size_t>(kNameLimitBytes))

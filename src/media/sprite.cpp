@@ -73,8 +73,7 @@ struct DrawnFrame {
     bool valid = false;
     uint32_t displayGeneration = 0;
     uint32_t paletteGeneration = 0;
-    std::vector<DrawnNode> nodes; // grows with the list, then is overwritten in place
-    size_t count = 0;
+    std::vector<DrawnNode> nodes; // cleared each frame: keeps its capacity, allocates no more
 };
 DrawnFrame g_drawn;
 
@@ -97,10 +96,11 @@ bool differsFromDrawn()
     forEachDrawnNode([&](const SpriteNode& n) {
         if (differs)
             return;
-        differs = n.target != 0 || i == g_drawn.count || !(g_drawn.nodes[i] == drawnNodeOf(n));
+        differs = n.target != 0 || i == g_drawn.nodes.size()
+                  || !(g_drawn.nodes[i] == drawnNodeOf(n));
         ++i;
     });
-    return differs || i != g_drawn.count;
+    return differs || i != g_drawn.nodes.size();
 }
 
 bool fitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
@@ -161,8 +161,8 @@ int klSpriteDrawAll()
     if (!g_head)
         return 1;
     // Leaving out what a cover hides keeps the picture the same; the title costs half.
-    size_t i = 0;
-    forEachDrawnNode([&i](const SpriteNode& n) {
+    g_drawn.nodes.clear();
+    forEachDrawnNode([](const SpriteNode& n) {
         if (n.stretch)
             klDrawStretchObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop,
                                 n.sourceRight, n.sourceBottom, n.right - n.x, n.bottom - n.y);
@@ -170,14 +170,8 @@ int klSpriteDrawAll()
             klDrawObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop,
                          n.sourceRight, n.sourceBottom);
         // Remembered after drawing it: drawing into a sheet moves that sheet's generation on.
-        // The vector grows only when more nodes draw than ever before.
-        if (i == g_drawn.nodes.size())
-            g_drawn.nodes.push_back(drawnNodeOf(n));
-        else
-            g_drawn.nodes[i] = drawnNodeOf(n);
-        ++i;
+        g_drawn.nodes.push_back(drawnNodeOf(n));
     });
-    g_drawn.count = i;
     g_drawn.displayGeneration = klDrawGeneration();
     g_drawn.paletteGeneration = platform::systemPalette().generation();
     g_drawn.valid = true;

@@ -2,22 +2,16 @@
 // and its ini text. No crash, no read past the input; a text that unseals seals back to itself.
 #include "records/storage/record_storage.h"
 
+#include "record_checks.h"
+
 #include "platform/profile_store.h"
 #include "platform/work_area.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Copies so that the sanitizer sees the exact end of the input.
 std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
@@ -51,11 +45,7 @@ void FuzzLoad(const std::string& text)
     store.tokenFile[{kTokenSection, "MX100"}] = text.substr(split);
     MgInfoRecord record;
     LoadRecord(&record, "MX100");
-    Check(std::memchr(record.playerName, 0, sizeof record.playerName) != nullptr);
-    for (const RankEntry& entry : record.ranking) {
-        Check(std::memchr(entry.timeText, 0, sizeof entry.timeText) != nullptr);
-        Check(std::memchr(entry.name, 0, sizeof entry.name) != nullptr);
-    }
+    CheckTextsEnded(record);
     // Placing and naming work on whatever was loaded.
     AssignName(&record, PlaceResult(&record, " 12.345", 12345), text.substr(0, 40));
     Check(SaveRecord(record, "MX100"));

@@ -2,12 +2,11 @@
 // as '0') or the token file (odd, as '1'), the rest is that file's content. Loading never
 // fails and gives sane texts; the save that follows always succeeds, whatever lay there, and
 // the next load reads back exactly what was saved, token included.
+#include "../records/record_checks.h"
 #include "platform/ini_file_store.h"
 #include "platform/work_area.h"
 #include "records/storage/record_storage.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,12 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 const fs::path& Folder()
 {
@@ -53,11 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::ScopedWorkArea area(platform::Rect{0, 0, 1024, 768});
     MgInfoRecord record;
     LoadRecord(&record, "MX100");
-    Check(std::memchr(record.playerName, 0, sizeof record.playerName) != nullptr);
-    for (const RankEntry& entry : record.ranking) {
-        Check(std::memchr(entry.timeText, 0, sizeof entry.timeText) != nullptr);
-        Check(std::memchr(entry.name, 0, sizeof entry.name) != nullptr);
-    }
+    CheckTextsEnded(record);
     AssignName(&record, PlaceResult(&record, " 12.345", 12345), "fuzz");
     std::string failure;
     Check(SaveRecord(record, "MX100", &failure));

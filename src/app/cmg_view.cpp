@@ -4,6 +4,7 @@
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
 
+#include "platform/qt/x11_shared_picture.h"
 #include "platform/surface.h"
 
 #include <QBackingStore>
@@ -57,10 +58,11 @@ bool CMgView::showPicture(const platform::Surface& picture, const uint32_t* pale
         return false;
     if (picture.width() != kPictureWidth || picture.height() != kPictureHeight)
         return false; // not the display's back surface: nothing this window can show
-    // The picture reaches the screen when the frame is presented, as a blit would: straight
-    // into the backing store where it can take it, else through a paint of our own. A present
-    // inside our own paint is drawn by that paint.
-    if (!m_inPaint && isVisible() && PresentIntoBackingStore(picture, palette))
+    // The picture reaches the screen when the frame is presented, as a blit would: from the
+    // memory shared with the server, or straight into the backing store where it can take it,
+    // else through a paint of our own. A present inside our own paint is drawn by that paint.
+    if (!m_inPaint && isVisible()
+        && (PresentShared(picture) || PresentIntoBackingStore(picture, palette)))
         return true;
     platform::convertToArgb(picture, reinterpret_cast<uint32_t*>(m_picture.bits()),
                             int(m_picture.bytesPerLine() / 4), palette);
@@ -70,6 +72,46 @@ bool CMgView::showPicture(const platform::Surface& picture, const uint32_t* pale
         m_presenting = false;
     }
     return true;
+}
+
+std::unique_ptr<platform::Surface> CMgView::createSharedPicture(int width, int height,
+                                                                int bitsPerPixel)
+{
+    if (bitsPerPixel != 32 || width != kPictureWidth || height != kPictureHeight)
+        return nullptr;
+    QWidget* top = window();
+    m_shared = platform::qt::X11SharedPicture::create(top->winId(), width, height);
+    if (!m_shared)
+        return nullptr;
+    // Shared presents pass the backing store by, so what it holds of the picture grows old;
+    // an exposure must repaint the picture instead of having the store shown as it is.
+    if (QWindow* handle = top->windowHandle(); handle && handle != m_watched) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = handle;
+        handle->installEventFilter(this);
+    }
+    return platform::qt::X11SharedPicture::surfaceOver(m_shared);
+}
+
+bool CMgView::PresentShared(const platform::Surface& picture)
+{
+    if (!m_shared || !m_shared->holds(picture))
+        return false;
+    QWidget* top = window();
+    const QWindow* handle = top->windowHandle();
+    // A scaled screen needs the painter's scaling; a window not on screen needs no present.
+    if (!handle || !handle->isExposed() || devicePixelRatio() != 1)
+        return false;
+    const QPoint at = mapTo(top, QPoint(0, 0));
+    return m_shared->put(top->winId(), at.x(), at.y());
+}
+
+bool CMgView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watched && event->type() == QEvent::Expose)
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette)

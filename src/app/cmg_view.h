@@ -1,19 +1,27 @@
 // cmg_view.h -- the picture window: shows the composed 400 x 300 picture, turns toolkit
 // input into the game's message records, and counts the presses that start and play rides.
-// A present writes the picture straight into the window's backing store (one pass, in the
-// store's own 32-bit format, no allocation of ours; the toolkit's flush and its wait for the
-// server still make two) and flushes that rectangle once; a paint the window system asks for
-// has the game present again and draws the picture with a painter.
+// On a local X server with a 24-bit screen the game composes into memory shared with the
+// server and a present is one put request: no copy, no round trip, no allocation. Elsewhere a
+// present writes the picture into the window's backing store in one pass and flushes it. A
+// paint the window system asks for has the game present again and draws the picture with a
+// painter.
 #pragma once
 
 #include "platform/picture_window.h"
 #include "platform/window_message.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
+
 class CMgFrame;
+
+namespace platform::qt {
+class X11SharedPicture;
+}
 
 class CMgView : public QWidget, public platform::PictureWindow {
     Q_OBJECT
@@ -24,12 +32,15 @@ public:
     platform::Point clientOriginOnScreen() const override;
     int screenDepth() const override;
     bool showPicture(const platform::Surface& picture, const uint32_t* palette) override;
+    std::unique_ptr<platform::Surface> createSharedPicture(int width, int height,
+                                                           int bitsPerPixel) override;
     void destroy() override;
 
     // Hands a message record to the game as the window procedure does (clicks counted first).
     void WindowProc(platform::WindowMessage message, int x = 0, int y = 0);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -39,9 +50,12 @@ protected:
 private:
     void ForwardMouse(QMouseEvent* event, platform::WindowMessage left,
                       platform::WindowMessage right);
+    bool PresentShared(const platform::Surface& picture);
     bool PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette);
 
     CMgFrame* m_frame;
+    std::shared_ptr<platform::qt::X11SharedPicture> m_shared; // the memory shared presents show
+    QPointer<QWindow> m_watched; // the top-level window whose exposures repaint the picture
     QImage m_picture;          // what a paint draws: the picture last presented through a paint
     QRect m_storeRect;         // the picture's place in the top-level window's backing store
     QRegion m_storeRegion;     // the same as a region, kept so that presents make none

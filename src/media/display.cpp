@@ -56,7 +56,7 @@ int klDrawInit(int width, int height, int /*depth: the window display uses the s
         return fail("get clip location failed");
     if (!g_device->attachClipper())
         return fail("set clipping failed");
-    g_back = g_device->createSurface(width, height);
+    g_back = g_device->createBackSurface(width, height);
     if (!g_back)
         return fail("can't create back surface");
     g_mg.displayBits = uint8_t(g_device->screenDepth());

@@ -80,6 +80,17 @@ std::unique_ptr<Surface> SoftwareDisplayDevice::createSurface(int width, int hei
     return Surface::create(width, height, m_depth);
 }
 
+std::unique_ptr<Surface> SoftwareDisplayDevice::createBackSurface(int width, int height)
+{
+    if (m_depth == 0)
+        return nullptr;
+    if (m_window) {
+        if (auto shared = m_window->createSharedPicture(width, height, m_depth))
+            return shared;
+    }
+    return createSurface(width, height);
+}
+
 bool SoftwareDisplayDevice::present(const Surface& back, const Rect&)
 {
     // The window paints at its own client area and the toolkit clips it to what is visible,

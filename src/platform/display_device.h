@@ -39,6 +39,13 @@ public:
     // An off-screen surface in the screen's pixel format, or nullptr.
     virtual std::unique_ptr<Surface> createSurface(int width, int height) = 0;
 
+    // The surface the picture is composed in, in the screen's pixel format: where the window
+    // offers it, memory the window system takes without a copy; else an off-screen surface.
+    virtual std::unique_ptr<Surface> createBackSurface(int width, int height)
+    {
+        return createSurface(width, height);
+    }
+
     // Bits per pixel of the screen (8, 16, 24 or 32), as read by setCooperativeLevel.
     virtual int screenDepth() const = 0;
 
@@ -64,6 +71,7 @@ public:
     bool hasClipper() const override { return m_hasClipper; }
     void releaseClipper() override;
     std::unique_ptr<Surface> createSurface(int width, int height) override;
+    std::unique_ptr<Surface> createBackSurface(int width, int height) override;
     int screenDepth() const override { return m_depth; }
     bool present(const Surface& back, const Rect& destOnScreen) override;
     void flipToGdi() override {}

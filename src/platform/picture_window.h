@@ -1,15 +1,16 @@
 // picture_window.h -- the game's picture window as the framework and the display see it.
 // The host's view implements it; tests use a fake. This is the only way the game side
-// reaches the window: position on screen, screen depth, showing a composed picture.
+// reaches the window: position on screen, screen depth, showing a composed picture, and the
+// memory that picture may be composed in.
 #pragma once
 
 #include "platform/geometry.h"
+#include "platform/surface.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace platform {
-
-class Surface;
 
 class PictureWindow {
 public:
@@ -26,6 +27,15 @@ public:
     // pass, before the call returns. False when the window cannot show anything now (it is
     // gone): the display counts that as lost.
     virtual bool showPicture(const Surface& picture, const uint32_t* palette) = 0;
+
+    // A surface for the composed picture that lies in memory the window system reads as it
+    // is, so that showPicture of it copies nothing of ours; nullptr when the window has no such
+    // memory for this size and depth (the display then composes into a surface of its own).
+    virtual std::unique_ptr<Surface> createSharedPicture(int /*width*/, int /*height*/,
+                                                         int /*bitsPerPixel*/)
+    {
+        return nullptr;
+    }
 
     // Destroys the picture window (the game cannot go on without it).
     virtual void destroy() = 0;

@@ -63,21 +63,41 @@ Surface::Surface(int width, int height, const PixelFormat& format)
     : m_width(width), m_height(height), m_format(format)
 {
     m_pitch = (width * format.bytesPerPixel() + 3) & ~3;
-    m_pixels.assign(size_t(m_pitch) * size_t(height), 0);
+    m_own.assign(size_t(m_pitch) * size_t(height), 0);
+    m_pixels = m_own.data();
+}
+
+std::unique_ptr<Surface> Surface::createOver(uint8_t* pixels, int pitch, int width, int height,
+                                             int bitsPerPixel, std::shared_ptr<void> owner)
+{
+    const PixelFormat format = PixelFormat::forDepth(bitsPerPixel);
+    if (!pixels || format.bitsPerPixel == 0 || width <= 0 || height <= 0 || width > kMaxSide
+        || height > kMaxSide || pitch < width * format.bytesPerPixel()
+        || int64_t(pitch) * height > kMaxBytes)
+        return nullptr;
+    return std::unique_ptr<Surface>(
+        new Surface(pixels, pitch, width, height, format, std::move(owner)));
+}
+
+Surface::Surface(uint8_t* pixels, int pitch, int width, int height, const PixelFormat& format,
+                 std::shared_ptr<void> owner)
+    : m_width(width), m_height(height), m_pitch(pitch), m_format(format), m_pixels(pixels),
+      m_owner(std::move(owner))
+{
 }
 
 bool Surface::lock(SurfaceLock* out)
 {
     if (m_lost)
         return false;
-    *out = {m_pixels.data(), m_pitch, m_width, m_height, m_format};
+    *out = {m_pixels, m_pitch, m_width, m_height, m_format};
     return true;
 }
 
 uint32_t Surface::pixel(int x, int y) const
 {
     assert(x >= 0 && y >= 0 && x < m_width && y < m_height && "pixel outside the surface");
-    const uint8_t* p = m_pixels.data() + ptrdiff_t(y) * m_pitch + ptrdiff_t(x) * m_format.bytesPerPixel();
+    const uint8_t* p = m_pixels + ptrdiff_t(y) * m_pitch + ptrdiff_t(x) * m_format.bytesPerPixel();
     switch (m_format.bytesPerPixel()) {
     case 1: return Px<1>::load(p);
     case 2: return Px<2>::load(p);
@@ -89,7 +109,7 @@ uint32_t Surface::pixel(int x, int y) const
 void Surface::setPixel(int x, int y, uint32_t value)
 {
     assert(x >= 0 && y >= 0 && x < m_width && y < m_height && "pixel outside the surface");
-    uint8_t* p = at(m_pixels.data(), m_pitch, m_format.bytesPerPixel(), x, y);
+    uint8_t* p = at(m_pixels, m_pitch, m_format.bytesPerPixel(), x, y);
     switch (m_format.bytesPerPixel()) {
     case 1: Px<1>::store(p, uint8_t(value)); break;
     case 2: Px<2>::store(p, uint16_t(value)); break;
@@ -119,7 +139,7 @@ BlitResult Surface::fill(const Rect& rect, uint32_t value)
         return BlitResult::InvalidRect;
     const int bpp = m_format.bytesPerPixel();
     for (int y = rect.top; y < rect.bottom; ++y) {
-        uint8_t* p = at(m_pixels.data(), m_pitch, bpp, rect.left, y);
+        uint8_t* p = at(m_pixels, m_pitch, bpp, rect.left, y);
         const int n = rect.width();
         switch (bpp) {
         case 1: std::memset(p, int(value & 0xFF), size_t(n)); break;
@@ -152,12 +172,12 @@ BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& s
         return check;
     const int bpp = m_format.bytesPerPixel();
     const int w = sourceRect.width(), h = sourceRect.height();
-    const uint8_t* src = source.m_pixels.data() + ptrdiff_t(sourceRect.top) * source.m_pitch
+    const uint8_t* src = source.m_pixels + ptrdiff_t(sourceRect.top) * source.m_pitch
         + ptrdiff_t(sourceRect.left) * bpp;
     int srcPitch = source.m_pitch;
     if (&source == this)
         copyOut(src, srcPitch, w, h, bpp);
-    uint8_t* dst = at(m_pixels.data(), m_pitch, bpp, x, y);
+    uint8_t* dst = at(m_pixels, m_pitch, bpp, x, y);
     const bool keyed = source.m_hasKey;
     const uint8_t* keyRows = keyed && rowHasKey ? rowHasKey + sourceRect.top : nullptr;
     switch (bpp) {
@@ -197,7 +217,7 @@ BlitResult Surface::stretchKeyed(const Rect& destRect, const Surface& source, co
     const BlitResult check = checkBlit(destRect, source, sourceRect);
     if (check != BlitResult::Ok)
         return check;
-    return stretchImpl(*this, m_pixels.data(), m_pitch, destRect, source, sourceRect,
+    return stretchImpl(*this, m_pixels, m_pitch, destRect, source, sourceRect,
                        source.m_hasKey);
 }
 
@@ -206,7 +226,7 @@ BlitResult Surface::stretch(const Rect& destRect, const Surface& source, const R
     const BlitResult check = checkBlit(destRect, source, sourceRect);
     if (check != BlitResult::Ok)
         return check;
-    return stretchImpl(*this, m_pixels.data(), m_pitch, destRect, source, sourceRect, false);
+    return stretchImpl(*this, m_pixels, m_pitch, destRect, source, sourceRect, false);
 }
 
 void setSurfaceVectorLimit(int bytes) { rows::g_vectorLimit = bytes; }

@@ -52,6 +52,16 @@ public:
     // is not one of 8, 16, 24, 32.
     static std::unique_ptr<Surface> create(int width, int height, int bitsPerPixel);
 
+    // A surface over pixel memory it does not own (rows `pitch` bytes apart, `pitch` at least
+    // the row's bytes), such as memory the window system reads the picture from. `owner`
+    // keeps that memory alive for as long as the surface lives. nullptr on the same grounds
+    // as create, or when the memory is missing or the pitch too small.
+    static std::unique_ptr<Surface> createOver(uint8_t* pixels, int pitch, int width, int height,
+                                               int bitsPerPixel, std::shared_ptr<void> owner);
+
+    Surface(const Surface&) = delete; // a copy would draw into the same memory
+    Surface& operator=(const Surface&) = delete;
+
     int width() const { return m_width; }
     int height() const { return m_height; }
     int pitch() const { return m_pitch; } // bytes
@@ -59,7 +69,7 @@ public:
 
     // Direct access for converters; false (nothing filled) while the surface is lost.
     bool lock(SurfaceLock* out);
-    const uint8_t* pixels() const { return m_pixels.data(); }
+    const uint8_t* pixels() const { return m_pixels; }
 
     // Raw pixel values (palette index at 8 bits); the coordinates must lie inside.
     uint32_t pixel(int x, int y) const;
@@ -92,6 +102,8 @@ public:
 
 private:
     Surface(int width, int height, const PixelFormat& format);
+    Surface(uint8_t* pixels, int pitch, int width, int height, const PixelFormat& format,
+            std::shared_ptr<void> owner);
     BlitResult checkBlit(const Rect& destRect, const Surface& source, const Rect& sourceRect) const;
     bool contains(const Rect& rect) const;
 
@@ -99,7 +111,9 @@ private:
     int m_height = 0;
     int m_pitch = 0;
     PixelFormat m_format;
-    std::vector<uint8_t> m_pixels;
+    uint8_t* m_pixels = nullptr;    // m_own's memory, or memory m_owner keeps alive
+    std::vector<uint8_t> m_own;
+    std::shared_ptr<void> m_owner;
     bool m_hasKey = false;
     uint32_t m_key = 0;
     bool m_lost = false;

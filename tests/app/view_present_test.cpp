@@ -4,6 +4,7 @@
 #include "media/display.h"
 #include "platform/surface.h"
 
+#include "support/present_support.h"
 #include "support/started_frame.h"
 
 #include <QBackingStore>
@@ -14,17 +15,6 @@
 
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 class ViewPresentTest : public test::StartedFrameTest {
 protected:
     void SetUp() override
@@ -32,14 +22,6 @@ protected:
         test::StartedFrameTest::SetUp();
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    }
-
-    // Fills the back surface with one colour, as a composed frame would leave it.
-    static void compose(uint8_t r, uint8_t g, uint8_t b)
-    {
-        platform::Surface* back = klDrawBackSurface();
-        ASSERT_NE(back, nullptr);
-        back->fill({0, 0, kPictureWidth, kPictureHeight}, platform::rawFromRgb(back->format(), r, g, b));
     }
 
     // The picture's pixel (x, y) as the window's backing store holds it (the offscreen
@@ -56,28 +38,28 @@ protected:
 
 TEST_F(ViewPresentTest, PresentWritesTheFrameIntoTheBackingStore)
 {
-    PaintCounter counter;
+    test::PaintCounter counter;
     frame->View()->installEventFilter(&counter);
-    compose(200, 30, 10);
+    test::composeFlat(200, 30, 10);
     ASSERT_EQ(klDrawPresent(), 1);
     EXPECT_EQ(counter.paints, 0); // no trip through the toolkit's paint
     frame->View()->removeEventFilter(&counter);
     EXPECT_EQ(shown(0, 0), qRgb(200, 30, 10));
     EXPECT_EQ(shown(399, 299), qRgb(200, 30, 10));
-    compose(0, 90, 250);
+    test::composeFlat(0, 90, 250);
     klDrawPresent();
     EXPECT_EQ(shown(200, 150), qRgb(0, 90, 250));
 }
 
 TEST_F(ViewPresentTest, WindowSystemPaintShowsThePicture)
 {
-    compose(10, 220, 40);
+    test::composeFlat(10, 220, 40);
     klDrawPresent();
     // Something else is drawn over the picture in the store; the window system then asks for
     // the picture again, and the paint has the game present its last frame.
-    compose(60, 60, 60);
+    test::composeFlat(60, 60, 60);
     klDrawPresent();
-    compose(10, 220, 40); // composed, not yet presented
+    test::composeFlat(10, 220, 40); // composed, not yet presented
     frame->View()->repaint();
     EXPECT_EQ(shown(5, 5), qRgb(10, 220, 40));
     EXPECT_EQ(shown(399, 299), qRgb(10, 220, 40));

@@ -193,6 +193,32 @@ TEST(DisplayPresent, ShowsTheBackSurfaceAtTheWindowsOrigin)
     EXPECT_EQ(rec.dest, (platform::Rect{10, 20, 410, 320}));
 }
 
+TEST(DisplayInit, ComposesInTheWindowsMemoryWhereItOffersTheScreensFormat)
+{
+    struct Case {
+        int screenBits;
+        int offeredBits; // 0: the window offers no memory
+        bool shared;
+    };
+    for (const Case c : {Case{32, 32, true}, Case{16, 32, false}, Case{32, 0, false},
+                         Case{24, 24, true}}) {
+        SCOPED_TRACE(testing::Message() << c.screenBits << " bits, offered " << c.offeredBits);
+        MediaEnv env(c.screenBits);
+        env.host.window.sharedBits = c.offeredBits;
+        env.initDisplay();
+        platform::Surface* back = klDrawBackSurface();
+        EXPECT_EQ(back->format().bitsPerPixel, c.screenBits);
+        const bool inWindowMemory = env.host.window.shared
+            && back->pixels() == env.host.window.shared->data();
+        EXPECT_EQ(inWindowMemory, c.shared);
+        // Whichever memory it lies in, the picture is what is presented.
+        back->setPixel(7, 3, platform::rawFromRgb(back->format(), 0, 0xFF, 0xFF));
+        EXPECT_EQ(klDrawPresent(), 1);
+        EXPECT_EQ(env.host.window.presents, 1);
+        EXPECT_EQ(env.host.window.lastPicture[3 * 400 + 7], 0xFF00FFFFu);
+    }
+}
+
 TEST(DisplayPresent, LostDisplaySkipsAndAFailedShowMarksItOnce)
 {
     platform::ScopedTestClock clock(5000);

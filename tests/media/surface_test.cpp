@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,6 +24,32 @@ TEST(Surface, RefusesBadSizesAndDepths)
     auto s = Surface::create(3, 2, 24);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->pitch(), 12); // rows padded to four bytes
+}
+
+TEST(Surface, DrawsIntoMemoryItDoesNotOwnAndKeepsItsOwnerAlive)
+{
+    // Two rows of 3 pixels, 16 bytes apart; the bytes between the rows are not the surface's.
+    auto memory = std::make_shared<std::vector<uint8_t>>(32, uint8_t(0xAB));
+    std::weak_ptr<std::vector<uint8_t>> watch = memory;
+    auto s = Surface::createOver(memory->data(), 16, 3, 2, 32, memory);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pitch(), 16);
+    EXPECT_EQ(s->pixels(), memory->data());
+    ASSERT_EQ(s->fill({0, 0, 3, 2}, 0x00112233), BlitResult::Ok);
+    EXPECT_EQ((*memory)[0], 0x33);
+    EXPECT_EQ((*memory)[16 + 8], 0x33);   // second row, third pixel
+    EXPECT_EQ((*memory)[12], 0xAB);       // the gap after the first row is left alone
+    EXPECT_EQ(s->pixel(2, 1), 0x00112233u);
+    memory.reset();
+    EXPECT_FALSE(watch.expired()); // the surface keeps the memory alive
+    s.reset();
+    EXPECT_TRUE(watch.expired());
+
+    uint8_t bytes[64] = {};
+    EXPECT_EQ(Surface::createOver(nullptr, 16, 3, 2, 32, nullptr), nullptr);
+    EXPECT_EQ(Surface::createOver(bytes, 11, 3, 2, 32, nullptr), nullptr); // rows overlap
+    EXPECT_EQ(Surface::createOver(bytes, 16, 3, 2, 12, nullptr), nullptr);
+    EXPECT_EQ(Surface::createOver(bytes, 16, 0, 2, 32, nullptr), nullptr);
 }
 
 TEST(Surface, BlitsAnswerForTheirRectanglesAndFormats)

@@ -58,7 +58,7 @@ for size in 16 22 32 48 64 128 256; do
   [ -f "$work/tree/usr/share/icons/hicolor/${size}x${size}/apps/test.tapperhouse.MironRodeo.png" ] || fail "no ${size}px icon"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-noto-cjk fonts-noto-color-emoji libqt6widgets6 libsdl2-mixer-2.0-0; do
+for dep in fonts-noto-cjk fonts-noto-color-emoji libqt6widgets6 libsdl2-mixer-2.0-0 libxcb-shm0; do
   [[ "$depends" == *"$dep"* ]] || fail "Depends lacks $dep: $depends"
 done
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     std::vector<uint32_t> lastPicture; // 400 x 300, 0xAARRGGBB
     int lastWidth = 0;
     int lastHeight = 0;
+    // Memory the window offers to compose in, at sharedBits per pixel (0: none offered).
+    int sharedBits = 0;
+    std::shared_ptr<std::vector<uint8_t>> shared;
 
     platform::Point clientOriginOnScreen() const override { return origin; }
     int screenDepth() const override { return depth; }
@@ -35,6 +39,16 @@ public:
         lastPicture.resize(static_cast<size_t>(lastWidth) * lastHeight);
         platform::convertToArgb(picture, lastPicture.data(), lastWidth, palette);
         return canShow;
+    }
+    std::unique_ptr<platform::Surface> createSharedPicture(int width, int height,
+                                                           int bitsPerPixel) override
+    {
+        if (sharedBits == 0 || bitsPerPixel != sharedBits)
+            return nullptr;
+        const int pitch = width * bitsPerPixel / 8;
+        shared = std::make_shared<std::vector<uint8_t>>(size_t(pitch) * size_t(height));
+        return platform::Surface::createOver(shared->data(), pitch, width, height, bitsPerPixel,
+                                             shared);
     }
     void destroy() override { destroyed = true; }
 };

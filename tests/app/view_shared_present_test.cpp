@@ -1,0 +1,88 @@
+// On a local X server with a 24-bit screen the picture is composed in memory shared with the
+// server: a present puts it on the screen without a paint and without the backing store, and
+// an exposure then shows the picture last presented, not what the store held before.
+#include "app/cmg_view.h"
+#include "media/display.h"
+#include "platform/surface.h"
+
+#include "support/present_support.h"
+#include "support/started_frame.h"
+
+#include <QBackingStore>
+#include <QExposeEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SharedPresentTest : public test::StartedFrameTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "needs an X display";
+        test::StartedFrameTest::SetUp();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        ASSERT_EQ(klDrawBackSurface()->format().bitsPerPixel, 32) << "needs a 24-bit screen";
+    }
+
+    QPoint inWindow(int x, int y) const { return frame->View()->mapTo(frame, QPoint(x, y)); }
+
+    // The picture's pixel (x, y) as the X server shows it.
+    QRgb onScreen(int x, int y) const
+    {
+        const QPoint at = inWindow(x, y);
+        const QPixmap grab = frame->screen()->grabWindow(frame->winId(), at.x(), at.y(), 1, 1);
+        return grab.toImage().pixel(0, 0) | 0xFF000000u;
+    }
+
+    // The same pixel as the window's backing store holds it.
+    QRgb inStore(int x, int y) const
+    {
+        QPaintDevice* device = frame->backingStore()->paintDevice();
+        if (!device || device->devType() != QInternal::Image)
+            return 0;
+        return static_cast<QImage*>(device)->pixel(inWindow(x, y)) | 0xFF000000u;
+    }
+};
+
+TEST_F(SharedPresentTest, PresentPutsThePictureOnTheScreenWithoutAPaint)
+{
+    const QRgb before = inStore(0, 0);
+    test::PaintCounter counter;
+    frame->View()->installEventFilter(&counter);
+    test::composeFlat(200, 30, 10);
+    ASSERT_EQ(klDrawPresent(), 1);
+    EXPECT_EQ(counter.paints, 0);
+    frame->View()->removeEventFilter(&counter);
+    EXPECT_EQ(onScreen(0, 0), qRgb(200, 30, 10));
+    EXPECT_EQ(onScreen(399, 299), qRgb(200, 30, 10));
+    EXPECT_EQ(inStore(0, 0), before); // the store was passed by
+    test::composeFlat(0, 90, 250);
+    klDrawPresent();
+    EXPECT_EQ(onScreen(200, 150), qRgb(0, 90, 250));
+}
+
+TEST_F(SharedPresentTest, ExposureShowsThePictureLastPresented)
+{
+    test::composeFlat(10, 220, 40);
+    klDrawPresent();
+    test::composeFlat(250, 250, 0);
+    klDrawPresent();
+    // The window system says the window was uncovered. Had the toolkit flushed its store as
+    // it stood, the screen would show the picture of before the shared presents.
+    QExposeEvent expose(QRegion(QRect(QPoint(0, 0), frame->size())));
+    QCoreApplication::sendEvent(frame->windowHandle(), &expose);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inStore(5, 5), qRgb(250, 250, 0));
+    EXPECT_EQ(inStore(399, 299), qRgb(250, 250, 0));
+    EXPECT_EQ(onScreen(5, 5), qRgb(250, 250, 0));
+}
+
+} // namespace

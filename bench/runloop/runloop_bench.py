@@ -12,6 +12,9 @@ app, two windows of SECONDS_TO_MEASURE seconds (20 by default):
 and prints for each: the process's CPU in percent of one core (utime + stime from /proc), the
 X server's CPU, tick lateness p50/p99/max (the game's tick log), context switches per second (all
 threads), heap allocations per tick (a preload counter), the game/bare ratio of CPU, and the peak RSS.
+Before its presses the riding window reads the allocations of one second of a ride with no
+input, whose every tick composes and presents a new frame: what a frame allocates, apart from
+what the toolkit allocates per input event.
 The game's top-ten table is filled with long rides first, so that no ride places and no
 name dialog stops the riding window. RUNS (1 by default) repeats the whole measurement.
 """
@@ -30,6 +33,7 @@ GAME_TITLE = "ミロンのロデオ"
 BARE_TITLE = "bare timer app"
 TOOLBAR_HEIGHT = 36  # the picture lies this far below the game's client origin
 PRESSES_PER_SECOND = 6.0
+QUIET_SECONDS = 1.0  # the ride without input, before the presses
 
 
 def now_ms():
@@ -212,6 +216,9 @@ def measure(subject, xvfb_pid, seconds, riding):
         xdotool("mousemove", str(x), str(y), env=subject.env)
         xdotool("click", "1", env=subject.env)  # a press while stopped starts a ride
         time.sleep(0.5)
+        quiet = (now_ms(), allocations(subject.counter))
+        time.sleep(QUIET_SECONDS)
+        quiet += (now_ms(), allocations(subject.counter))
     else:
         xdotool("mousemove", "1270", "1015", env=subject.env)
         time.sleep(0.5)
@@ -221,7 +228,9 @@ def measure(subject, xvfb_pid, seconds, riding):
     after = (time.monotonic(), now_ms(), cpu_ticks(subject.pid), cpu_ticks(xvfb_pid),
              context_switches(subject.pid), allocations(subject.counter))
     wall = after[0] - before[0]
+    extra = {"quiet": quiet} if riding else {}
     return {
+        **extra,
         "wall": wall,
         "from_ms": before[1],
         "to_ms": after[1],
@@ -253,6 +262,14 @@ def run_subject(name, argv, title, args, desktop, seconds):
         w["p99"] = percentile(late, 99) / 1000
         w["max"] = percentile(late, 100) / 1000
         w["per_tick"] = w["allocs"] / w["ticks"] if w["ticks"] else float("nan")
+    if "quiet" in windows["riding"]:
+        from_ms, from_allocs, to_ms, to_allocs = windows["riding"]["quiet"]
+        span = (to_ms - from_ms) & 0xFFFFFFFF
+        ticks = sum(1 for due, _ in entries if ((due - from_ms) & 0xFFFFFFFF) < span)
+        if name != "game":
+            ticks = span / 16
+        windows["riding"]["quiet_ticks"] = ticks
+        windows["riding"]["quiet_per_tick"] = (to_allocs - from_allocs) / ticks if ticks else float("nan")
     return windows
 
 
@@ -280,7 +297,8 @@ def main():
                   f"{g['cswitch']:6.1f} context switches/s, {g['per_tick']:5.2f} allocations/tick "
                   f"({g['ticks']:.0f} ticks, {g['presses']} presses)")
             if w == "riding":
-                print(f"         game: peak RSS {g['rss']:.1f} MB; bare: {b['rss']:.1f} MB")
+                print(f"         game: a ride with no input: {g['quiet_per_tick']:.2f} allocations/tick "
+                      f"({g['quiet_ticks']:.0f} ticks); peak RSS {g['rss']:.1f} MB; bare: {b['rss']:.1f} MB")
             print(f"  {w:6} bare: cpu {b['cpu']:5.2f} % of one core (X server {b['xcpu']:4.2f} %), "
                   f"{b['cswitch']:6.1f} context switches/s, {b['per_tick']:5.2f} allocations/16 ms; "
                   f"game/bare cpu {ratio:.2f}")

@@ -2,10 +2,12 @@
 
 #include "framework/mg_services.h"
 #include "media/bitmap_object.h"
+#include "media/damage.h"
 #include "media/display.h"
 #include "platform/surface.h"
 #include "platform/system_palette.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -84,23 +86,63 @@ DrawnNode drawnNodeOf(const SpriteNode& n)
             klObjectGeneration(n.object)};
 }
 
-// True when drawing the list now could give another picture than the last frame drawn.
-// A node that draws into a sheet changes that sheet every time, so its frames always differ.
-bool differsFromDrawn()
+// The part of the picture a node's drawing can touch: a stretch's whole destination, a plain
+// node's copy, cut to the picture.
+platform::Rect areaOf(const DrawnNode& n)
+{
+    const int64_t right = n.stretch ? int64_t(n.right) : int64_t(n.x) + n.sourceRight - n.sourceLeft;
+    const int64_t bottom = n.stretch ? int64_t(n.bottom) : int64_t(n.y) + n.sourceBottom - n.sourceTop;
+    auto cut = [](int64_t v, int limit) { return int(std::clamp<int64_t>(v, 0, limit)); };
+    return {cut(n.x, kPictureWidth), cut(n.y, kPictureHeight), cut(right, kPictureWidth),
+            cut(bottom, kPictureHeight)};
+}
+
+enum class Change { None, Some, All };
+
+// How drawing the list now could differ from the last frame drawn: not at all, only within
+// `damage` (the old and new places of the nodes that changed), or anywhere. A node added,
+// removed or drawing into a sheet (which changes that sheet every time) changes it all.
+Change changeSinceDrawn(Damage& damage)
 {
     if (!g_drawn.valid || g_drawn.displayGeneration != klDrawGeneration()
         || g_drawn.paletteGeneration != platform::systemPalette().generation())
-        return true;
+        return Change::All;
     size_t i = 0;
-    bool differs = false;
+    bool all = false;
     forEachDrawnNode([&](const SpriteNode& n) {
-        if (differs)
+        if (all)
             return;
-        differs = n.target != 0 || i == g_drawn.nodes.size()
-                  || !(g_drawn.nodes[i] == drawnNodeOf(n));
-        ++i;
+        if (n.target != 0 || i == g_drawn.nodes.size()) {
+            all = true;
+            return;
+        }
+        const DrawnNode now = drawnNodeOf(n);
+        const DrawnNode& was = g_drawn.nodes[i++];
+        if (!(now == was)) {
+            damage.add(areaOf(was));
+            damage.add(areaOf(now));
+        }
     });
-    return differs || i != g_drawn.nodes.size();
+    if (all || i != g_drawn.nodes.size())
+        return Change::All;
+    if (damage.count() == 0)
+        return Change::None;
+    // A stretch is only drawn whole, so the parts it lies in must hold all of it.
+    for (bool grew = true; grew;) {
+        grew = false;
+        forEachDrawnNode([&](const SpriteNode& n) {
+            while (n.stretch && damage.growToHold(areaOf(drawnNodeOf(n))))
+                grew = true;
+        });
+    }
+    return Change::Some;
+}
+
+void rememberDrawnFrame()
+{
+    g_drawn.displayGeneration = klDrawGeneration();
+    g_drawn.paletteGeneration = platform::systemPalette().generation();
+    g_drawn.valid = true;
 }
 
 bool fitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
@@ -114,6 +156,84 @@ void noteLost(platform::BlitResult result)
 {
     if (result == platform::BlitResult::SurfaceLost)
         mgDisplayLost();
+}
+
+// A plain copy, clipped to the picture and, when `within` is given, to that part of it. The
+// part is drawn only where the whole copy would be drawn: a source rectangle that does not lie
+// in its sheet draws nothing either way.
+void drawPlain(int target, int x, int y, int object, int sourceLeft, int sourceTop,
+               int sourceRight, int sourceBottom, const platform::Rect* within)
+{
+    platform::Surface* src = klObjectSurface(object);
+    platform::Surface* dst = destination(target);
+    if (!src || !dst)
+        return;
+    // 64-bit so that no field value the game writes can overflow the clipping.
+    int64_t dx = x, dy = y;
+    int64_t l = sourceLeft, t = sourceTop, r = sourceRight, b = sourceBottom;
+    if (dx + (r - l) > kPictureWidth)
+        r = l + kPictureWidth - dx;
+    if (dy + (b - t) > kPictureHeight)
+        b = t + kPictureHeight - dy;
+    if (dx < 0) {
+        l += -dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        t += -dy;
+        dy = 0;
+    }
+    if (r < l || b < t)
+        return;
+    if (within) {
+        if (l < 0 || t < 0 || r > src->width() || b > src->height())
+            return;
+        const int64_t cl = std::max<int64_t>(dx, within->left);
+        const int64_t ct = std::max<int64_t>(dy, within->top);
+        const int64_t cr = std::min<int64_t>(dx + (r - l), within->right);
+        const int64_t cb = std::min<int64_t>(dy + (b - t), within->bottom);
+        if (cl >= cr || ct >= cb)
+            return;
+        l += cl - dx;
+        t += ct - dy;
+        r = l + (cr - cl);
+        b = t + (cb - ct);
+        dx = cl;
+        dy = ct;
+    }
+    if (!fitsInt(l) || !fitsInt(t) || !fitsInt(r) || !fitsInt(b))
+        return;
+    // Opaque sheet rows (known from the load) need no key test.
+    noteLost(dst->copyKeyed(int(dx), int(dy), *src, toRect(l, t, r, b), klObjectKeyedRows(object)));
+}
+
+void drawNode(const SpriteNode& n)
+{
+    if (n.stretch)
+        klDrawStretchObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop,
+                            n.sourceRight, n.sourceBottom, n.right - n.x, n.bottom - n.y);
+    else
+        klDrawObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop, n.sourceRight,
+                     n.sourceBottom);
+}
+
+// Draws the list again within the damaged parts only; outside them the back surface holds the
+// last frame, which the same nodes drew.
+void drawDamaged(const Damage& damage)
+{
+    for (int i = 0; i < damage.count(); ++i) {
+        const platform::Rect& part = damage[i];
+        forEachDrawnNode([&](const SpriteNode& n) {
+            if (!n.stretch)
+                drawPlain(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop, n.sourceRight,
+                          n.sourceBottom, &part);
+            else if (Damage::holds(part, areaOf(drawnNodeOf(n))))
+                drawNode(n);
+        });
+    }
+    g_drawn.nodes.clear();
+    forEachDrawnNode([](const SpriteNode& n) { g_drawn.nodes.push_back(drawnNodeOf(n)); });
+    rememberDrawnFrame();
 }
 
 } // namespace
@@ -163,25 +283,28 @@ int klSpriteDrawAll()
     // Leaving out what a cover hides keeps the picture the same; the title costs half.
     g_drawn.nodes.clear();
     forEachDrawnNode([](const SpriteNode& n) {
-        if (n.stretch)
-            klDrawStretchObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop,
-                                n.sourceRight, n.sourceBottom, n.right - n.x, n.bottom - n.y);
-        else
-            klDrawObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop,
-                         n.sourceRight, n.sourceBottom);
+        drawNode(n);
         // Remembered after drawing it: drawing into a sheet moves that sheet's generation on.
         g_drawn.nodes.push_back(drawnNodeOf(n));
     });
-    g_drawn.displayGeneration = klDrawGeneration();
-    g_drawn.paletteGeneration = platform::systemPalette().generation();
-    g_drawn.valid = true;
+    rememberDrawnFrame();
     return 1;
 }
 
 int klSpriteDrawIfChanged()
 {
-    if (!g_head || !differsFromDrawn())
+    if (!g_head)
         return 0;
+    Damage damage;
+    switch (changeSinceDrawn(damage)) {
+    case Change::None:
+        return 0;
+    case Change::Some:
+        drawDamaged(damage);
+        return 1;
+    case Change::All:
+        break;
+    }
     return klSpriteDrawAll();
 }
 
@@ -203,31 +326,7 @@ SpriteNode* klSpriteHead() { return g_head; }
 void klDrawObject(int target, int x, int y, int object, int sourceLeft, int sourceTop,
                   int sourceRight, int sourceBottom)
 {
-    platform::Surface* src = klObjectSurface(object);
-    platform::Surface* dst = destination(target);
-    if (!src || !dst)
-        return;
-    // 64-bit so that no field value the game writes can overflow the clipping.
-    int64_t dx = x, dy = y;
-    int64_t l = sourceLeft, t = sourceTop, r = sourceRight, b = sourceBottom;
-    if (dx + (r - l) > kPictureWidth)
-        r = l + kPictureWidth - dx;
-    if (dy + (b - t) > kPictureHeight)
-        b = t + kPictureHeight - dy;
-    if (dx < 0) {
-        l += -dx;
-        dx = 0;
-    }
-    if (dy < 0) {
-        t += -dy;
-        dy = 0;
-    }
-    if (r < l || b < t)
-        return;
-    if (!fitsInt(l) || !fitsInt(t) || !fitsInt(r) || !fitsInt(b))
-        return;
-    // Opaque sheet rows (known from the load) need no key test.
-    noteLost(dst->copyKeyed(int(dx), int(dy), *src, toRect(l, t, r, b), klObjectKeyedRows(object)));
+    drawPlain(target, x, y, object, sourceLeft, sourceTop, sourceRight, sourceBottom, nullptr);
 }
 
 void klDrawStretchObject(int target, int x, int y, int object, int sourceLeft, int sourceTop,

@@ -41,6 +41,8 @@ protected:
         mgTaskCreate(kProbeTable, 100, kTaskRuns, 4);
         g_moving = klSpriteAdd(10);
         g_moving->visible = 1;
+        g_moving->sourceRight = 8; // a place in the picture, so that moving it can change it
+        g_moving->sourceBottom = 8;
         g_move = true;
         g_ticks = 0;
         g_leftSeen = 0;

@@ -83,6 +83,13 @@ TEST(UnchangedFrame, OnlyAChangeThatCanAlterThePictureDrawsIt)
     };
     const Case cases[] = {
         {"nothing changed", [](Scene&) {}, false},
+        {"a node moved outside the picture",
+         [](Scene& s) {
+             s.plain->x = 500;
+             klSpriteDrawIfChanged();
+             s.plain->x = 600;
+         },
+         false},
         {"a hidden node changed", [](Scene& s) { s.hidden->x = 5; }, false},
         {"a node under the opaque background moved", [](Scene& s) { s.covered->x += 3; }, false},
         {"a node moved", [](Scene& s) { s.plain->x += 1; }, true},
@@ -104,6 +111,17 @@ TEST(UnchangedFrame, OnlyAChangeThatCanAlterThePictureDrawsIt)
         {"the back surface cleared", [](Scene&) { klDrawClear(); }, true},
         {"the palette realised",
          [](Scene&) { platform::systemPalette().realize(platform::LogicalPalette{}); }, true},
+        {"two nodes far apart moved",
+         [](Scene& s) {
+             s.plain->x += 2;
+             s.stretched->x += 150;
+             s.stretched->right += 150;
+         },
+         true},
+        {"a node moved far across the picture", [](Scene& s) { s.plain->x = 320; s.plain->y = 260; }, true},
+        {"a node moved partly off the picture", [](Scene& s) { s.plain->x = 380; s.plain->y = -8; }, true},
+        {"a node moved onto part of the stretch", [](Scene& s) { s.plain->x = 150; s.plain->y = 95; }, true},
+        {"a stretch moved", [](Scene& s) { s.stretched->x -= 3; s.stretched->right -= 3; }, true},
         {"a node draws into a sheet", [](Scene& s) { s.hidden->target = s.background; s.hidden->visible = 1; },
          true, true},
     };
@@ -133,6 +151,26 @@ TEST(UnchangedFrame, OnlyAChangeThatCanAlterThePictureDrawsIt)
                                             std::string("unchanged_frame_") + c.name),
                   "");
     }
+}
+
+TEST(UnchangedFrame, AChangeDrawsOnlyWhereThePictureCanDiffer)
+{
+    MediaEnv env(32);
+    env.initDisplay();
+    mediatest::TempDir dir;
+    Scene s = build(dir);
+    ASSERT_EQ(klSpriteDrawIfChanged(), 1);
+    platform::Surface& back = *klDrawBackSurface();
+    // Marks far from the node that moves, and inside its old and new places.
+    const uint32_t mark = 0x00123456;
+    back.setPixel(390, 290, mark);
+    back.setPixel(35, 45, mark);
+    back.setPixel(65, 55, mark);
+    s.plain->x += 4;
+    ASSERT_EQ(klSpriteDrawIfChanged(), 1);
+    EXPECT_EQ(back.pixel(390, 290), mark); // not drawn again
+    EXPECT_NE(back.pixel(35, 45), mark);   // its old place
+    EXPECT_NE(back.pixel(65, 55), mark);   // its new place
 }
 
 } // namespace

@@ -37,8 +37,10 @@ int klSpriteDrawAll();
 
 // Draws the list only when its picture could differ from the last frame drawn: a visible node
 // added, removed, reordered, moved, re-cut or restretched, a node drawing into a sheet, a sheet
-// loaded or drawn into, the back surface rebuilt or cleared, the palette realised. 1 when it
-// drew (the frame wants presenting), 0 when the back surface holds that picture already.
+// loaded or drawn into, the back surface rebuilt or cleared, the palette realised. Where only
+// nodes changed that the last frame drew too, it draws the list again within their old and new
+// places alone. 1 when it drew (the frame wants presenting), 0 when the back surface holds that
+// picture already.
 int klSpriteDrawIfChanged();
 
 // Frees every node, the head included. Returns 1.

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <span>
 #include <vector>
 
 namespace {
@@ -41,7 +42,8 @@ public:
         const char* depth = std::getenv("MG_BENCH_DEPTH");
         return depth ? std::atoi(depth) : 32;
     }
-    bool showPicture(const platform::Surface& picture, const uint32_t* palette) override
+    bool showPicture(const platform::Surface& picture, const uint32_t* palette,
+                     std::span<const platform::Rect>) override
     {
         platform::convertToArgb(picture, m_pixels.data(), 400, palette);
         return true;

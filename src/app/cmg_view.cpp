@@ -52,7 +52,8 @@ int CMgView::screenDepth() const
     return s->depth() == 24 ? 32 : s->depth();
 }
 
-bool CMgView::showPicture(const platform::Surface& picture, const uint32_t* palette)
+bool CMgView::showPicture(const platform::Surface& picture, const uint32_t* palette,
+                          std::span<const platform::Rect> changed)
 {
     if (m_destroyed)
         return false;
@@ -62,7 +63,7 @@ bool CMgView::showPicture(const platform::Surface& picture, const uint32_t* pale
     // memory shared with the server, or straight into the backing store where it can take it,
     // else through a paint of our own. A present inside our own paint is drawn by that paint.
     if (!m_inPaint && isVisible()
-        && (PresentShared(picture) || PresentIntoBackingStore(picture, palette)))
+        && (PresentShared(picture, changed) || PresentIntoBackingStore(picture, palette)))
         return true;
     platform::convertToArgb(picture, reinterpret_cast<uint32_t*>(m_picture.bits()),
                             int(m_picture.bytesPerLine() / 4), palette);
@@ -94,7 +95,8 @@ std::unique_ptr<platform::Surface> CMgView::createSharedPicture(int width, int h
     return platform::qt::X11SharedPicture::surfaceOver(m_shared);
 }
 
-bool CMgView::PresentShared(const platform::Surface& picture)
+bool CMgView::PresentShared(const platform::Surface& picture,
+                            std::span<const platform::Rect> changed)
 {
     if (!m_shared || !m_shared->holds(picture))
         return false;
@@ -104,7 +106,13 @@ bool CMgView::PresentShared(const platform::Surface& picture)
     if (!handle || !handle->isExposed() || devicePixelRatio() != 1)
         return false;
     const QPoint at = mapTo(top, QPoint(0, 0));
-    return m_shared->put(top->winId(), at.x(), at.y());
+    const WId id = top->winId();
+    for (const platform::Rect& part : changed) {
+        if (!m_shared->put(id, at.x(), at.y(), part))
+            return false;
+    }
+    m_shared->flush();
+    return m_shared->connected();
 }
 
 bool CMgView::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,7 @@
 // cmg_view.h -- the picture window: shows the composed 400 x 300 picture, turns toolkit
 // input into the game's message records, and counts the presses that start and play rides.
 // On a local X server with a 24-bit screen the game composes into memory shared with the
-// server and a present is one put request: no copy, no round trip, no allocation. Elsewhere a
+// server and a present puts the changed parts: no copy, no round trip, no allocation. Elsewhere a
 // present writes the picture into the window's backing store in one pass and flushes it. A
 // paint the window system asks for has the game present again and draws the picture with a
 // painter.
@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <span>
 
 class CMgFrame;
 
@@ -31,7 +32,8 @@ public:
     // platform::PictureWindow
     platform::Point clientOriginOnScreen() const override;
     int screenDepth() const override;
-    bool showPicture(const platform::Surface& picture, const uint32_t* palette) override;
+    bool showPicture(const platform::Surface& picture, const uint32_t* palette,
+                     std::span<const platform::Rect> changed) override;
     std::unique_ptr<platform::Surface> createSharedPicture(int width, int height,
                                                            int bitsPerPixel) override;
     void destroy() override;
@@ -50,7 +52,7 @@ protected:
 private:
     void ForwardMouse(QMouseEvent* event, platform::WindowMessage left,
                       platform::WindowMessage right);
-    bool PresentShared(const platform::Surface& picture);
+    bool PresentShared(const platform::Surface& picture, std::span<const platform::Rect> changed);
     bool PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette);
 
     CMgFrame* m_frame;

@@ -3,12 +3,15 @@
 #include "framework/mg_context.h"
 #include "framework/mg_services.h"
 #include "media/bitmap_object.h"
+#include "media/damage.h"
 #include "media/palette.h"
 #include "platform/display_device.h"
 #include "platform/picture_window.h"
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <memory>
 
 namespace {
@@ -21,6 +24,11 @@ bool g_initialised = false;
 // Moves on whenever the back surface is made, given back or written other than by the sprite
 // list, so that the sprite list draws its next frame whole.
 uint32_t g_generation = 0;
+// What was drawn into the back surface since the last present, when only parts were.
+Damage g_unshown;
+bool g_unshownWhole = true;
+
+constexpr platform::Rect kWholePicture{0, 0, kPictureWidth, kPictureHeight};
 
 int fail(const char* message)
 {
@@ -87,9 +95,26 @@ int klDrawPresent()
     const platform::Point origin = g_mg.hWnd ? g_mg.hWnd->clientOriginOnScreen() : platform::Point{};
     const platform::Rect dest{origin.x, origin.y, origin.x + kPictureWidth,
                               origin.y + kPictureHeight};
-    if (!g_device->present(*g_back, dest))
+    std::array<platform::Rect, Damage::kMaxRects> parts{kWholePicture};
+    size_t count = 1;
+    if (!g_unshownWhole && g_unshown.count() > 0) {
+        count = size_t(g_unshown.count());
+        for (size_t i = 0; i < count; ++i)
+            parts[i] = g_unshown[int(i)];
+    }
+    if (!g_device->present(*g_back, dest, std::span<const platform::Rect>(parts.data(), count)))
         mgDisplayLost();
+    g_unshown = Damage{};
+    g_unshownWhole = false;
     return 1;
+}
+
+void klDrawMarkChanged(const platform::Rect& part)
+{
+    if (part == kWholePicture)
+        g_unshownWhole = true;
+    else
+        g_unshown.add(part);
 }
 
 void klDrawClear()
@@ -97,6 +122,7 @@ void klDrawClear()
     if (!g_back)
         return;
     ++g_generation;
+    g_unshownWhole = true;
     const platform::Rect all{0, 0, std::min(kPictureWidth, g_back->width()),
                              std::min(kPictureHeight, g_back->height())};
     g_back->fill(all, 0);

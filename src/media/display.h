@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 namespace platform {
 class DisplayDevice;
 class Surface;
@@ -25,6 +27,11 @@ int klDrawPresent();
 
 // Fills the back surface with pixel value 0.
 void klDrawClear();
+
+// Says that this part of the back surface was drawn into since the last present, so that the
+// next present may hand the window just the parts that changed. Without any such word a
+// present hands it the whole picture.
+void klDrawMarkChanged(const platform::Rect& part);
 
 // Makes the desktop visible for a system message box.
 void klDrawFlipToGDI();

@@ -231,6 +231,8 @@ void drawDamaged(const Damage& damage)
                 drawNode(n);
         });
     }
+    for (int i = 0; i < damage.count(); ++i)
+        klDrawMarkChanged(damage[i]);
     g_drawn.nodes.clear();
     forEachDrawnNode([](const SpriteNode& n) { g_drawn.nodes.push_back(drawnNodeOf(n)); });
     rememberDrawnFrame();
@@ -288,6 +290,7 @@ int klSpriteDrawAll()
         g_drawn.nodes.push_back(drawnNodeOf(n));
     });
     rememberDrawnFrame();
+    klDrawMarkChanged({0, 0, kPictureWidth, kPictureHeight});
     return 1;
 }
 

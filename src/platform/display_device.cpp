@@ -91,14 +91,15 @@ std::unique_ptr<Surface> SoftwareDisplayDevice::createBackSurface(int width, int
     return createSurface(width, height);
 }
 
-bool SoftwareDisplayDevice::present(const Surface& back, const Rect&)
+bool SoftwareDisplayDevice::present(const Surface& back, const Rect&,
+                                    std::span<const Rect> changed)
 {
     // The window paints at its own client area and the toolkit clips it to what is visible,
     // so the screen rectangle only matters to devices that draw on the desktop themselves.
     if (!m_hasFront || !m_window || back.isLost())
         return false;
     // The window takes the surface as it is: no copy of our own on the way.
-    return m_window->showPicture(back, systemPalette().argb());
+    return m_window->showPicture(back, systemPalette().argb(), changed);
 }
 
 void setDisplayDeviceFactory(DisplayDeviceFactory factory) { g_factory = std::move(factory); }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace platform {
 
@@ -49,9 +50,11 @@ public:
     // Bits per pixel of the screen (8, 16, 24 or 32), as read by setCooperativeLevel.
     virtual int screenDepth() const = 0;
 
-    // Shows the back surface at `destOnScreen` (the client area's place in screen pixels).
-    // False when the screen could not take it: the display counts that as lost.
-    virtual bool present(const Surface& back, const Rect& destOnScreen) = 0;
+    // Shows the back surface at `destOnScreen` (the client area's place in screen pixels);
+    // `changed` are the parts of it that can differ from the picture shown last. False when the
+    // screen could not take it: the display counts that as lost.
+    virtual bool present(const Surface& back, const Rect& destOnScreen,
+                         std::span<const Rect> changed) = 0;
 
     // Makes the desktop the visible surface, so that a system box shows over the picture.
     virtual void flipToGdi() = 0;
@@ -73,7 +76,8 @@ public:
     std::unique_ptr<Surface> createSurface(int width, int height) override;
     std::unique_ptr<Surface> createBackSurface(int width, int height) override;
     int screenDepth() const override { return m_depth; }
-    bool present(const Surface& back, const Rect& destOnScreen) override;
+    bool present(const Surface& back, const Rect& destOnScreen,
+                 std::span<const Rect> changed) override;
     void flipToGdi() override {}
 
     // Normalises a reported screen depth to one our surfaces have (8, 16, 24, 32).

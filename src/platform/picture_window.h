@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace platform {
 
@@ -24,9 +25,12 @@ public:
 
     // Shows the composed picture as it lies in the surface (8-bit pixels are looked up in
     // `palette`, 256 entries 0xAARRGGBB), taking it into the window system's memory in one
-    // pass, before the call returns. False when the window cannot show anything now (it is
-    // gone): the display counts that as lost.
-    virtual bool showPicture(const Surface& picture, const uint32_t* palette) = 0;
+    // pass, before the call returns. `changed` holds the parts of the picture that can differ
+    // from the one shown last (the whole picture when that is not known); a window may take
+    // only those. False when the window cannot show anything now (it is gone): the display
+    // counts that as lost.
+    virtual bool showPicture(const Surface& picture, const uint32_t* palette,
+                             std::span<const Rect> changed) = 0;
 
     // A surface for the composed picture that lies in memory the window system reads as it
     // is, so that showPicture of it copies nothing of ours; nullptr when the window has no such

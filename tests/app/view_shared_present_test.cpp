@@ -69,6 +69,22 @@ TEST_F(SharedPresentTest, PresentPutsThePictureOnTheScreenWithoutAPaint)
     EXPECT_EQ(onScreen(200, 150), qRgb(0, 90, 250));
 }
 
+TEST_F(SharedPresentTest, PresentPutsOnlyThePartsThatChanged)
+{
+    test::composeFlat(200, 30, 10);
+    klDrawPresent();
+    // Read back, so that the server has taken the picture before the next one is composed
+    // into the same memory (the game leaves a tick between them).
+    ASSERT_EQ(onScreen(140, 80), qRgb(200, 30, 10));
+    test::composeFlat(0, 90, 250);
+    klDrawMarkChanged({100, 50, 140, 80});
+    klDrawPresent();
+    EXPECT_EQ(onScreen(100, 50), qRgb(0, 90, 250));
+    EXPECT_EQ(onScreen(139, 79), qRgb(0, 90, 250));
+    EXPECT_EQ(onScreen(140, 80), qRgb(200, 30, 10)); // outside the part: not put again
+    EXPECT_EQ(onScreen(5, 5), qRgb(200, 30, 10));
+}
+
 TEST_F(SharedPresentTest, ExposureShowsThePictureLastPresented)
 {
     test::composeFlat(10, 220, 40);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 namespace {
@@ -59,10 +61,11 @@ public:
             return nullptr;
         return SoftwareDisplayDevice::createSurface(w, h);
     }
-    bool present(const platform::Surface& back, const platform::Rect& dest) override
+    bool present(const platform::Surface& back, const platform::Rect& dest,
+                 std::span<const platform::Rect> changed) override
     {
         *lastDest = dest;
-        return SoftwareDisplayDevice::present(back, dest);
+        return SoftwareDisplayDevice::present(back, dest, changed);
     }
     void flipToGdi() override { ++*flips; }
 
@@ -217,6 +220,35 @@ TEST(DisplayInit, ComposesInTheWindowsMemoryWhereItOffersTheScreensFormat)
         EXPECT_EQ(env.host.window.presents, 1);
         EXPECT_EQ(env.host.window.lastPicture[3 * 400 + 7], 0xFF00FFFFu);
     }
+}
+
+TEST(DisplayPresent, HandsTheWindowThePartsDrawnSinceTheLastPresent)
+{
+    using platform::Rect;
+    using Parts = std::vector<Rect>;
+    const Rect whole{0, 0, 400, 300};
+    MediaEnv env(32);
+    env.initDisplay();
+    const auto& changed = env.host.window.lastChanged;
+    klDrawPresent();
+    EXPECT_EQ(changed, Parts{whole}); // the first picture
+    klDrawPresent();
+    EXPECT_EQ(changed, Parts{whole}); // nothing said: a present of the same picture shows all
+
+    klDrawMarkChanged({10, 10, 20, 20});
+    klDrawMarkChanged({300, 200, 310, 260});
+    klDrawMarkChanged({15, 15, 30, 25}); // meets the first
+    klDrawPresent();
+    EXPECT_EQ(changed, (Parts{{300, 200, 310, 260}, {10, 10, 30, 25}}));
+
+    klDrawMarkChanged({0, 0, 5, 5});
+    klDrawClear();
+    klDrawPresent();
+    EXPECT_EQ(changed, Parts{whole});
+    klDrawMarkChanged({0, 0, 5, 5});
+    klDrawMarkChanged(whole);
+    klDrawPresent();
+    EXPECT_EQ(changed, Parts{whole});
 }
 
 TEST(DisplayPresent, LostDisplaySkipsAndAFailedShowMarksItOnce)

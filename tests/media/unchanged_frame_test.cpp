@@ -166,11 +166,15 @@ TEST(UnchangedFrame, AChangeDrawsOnlyWhereThePictureCanDiffer)
     back.setPixel(390, 290, mark);
     back.setPixel(35, 45, mark);
     back.setPixel(65, 55, mark);
+    klDrawPresent();
     s.plain->x += 4;
     ASSERT_EQ(klSpriteDrawIfChanged(), 1);
     EXPECT_EQ(back.pixel(390, 290), mark); // not drawn again
     EXPECT_NE(back.pixel(35, 45), mark);   // its old place
     EXPECT_NE(back.pixel(65, 55), mark);   // its new place
+    // The present hands the window only that: the node's old and new places, merged.
+    klDrawPresent();
+    EXPECT_EQ(env.host.window.lastChanged, (std::vector<platform::Rect>{{30, 40, 74, 60}}));
 }
 
 } // namespace

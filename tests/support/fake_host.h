@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,18 @@ public:
     std::vector<uint32_t> lastPicture; // 400 x 300, 0xAARRGGBB
     int lastWidth = 0;
     int lastHeight = 0;
+    std::vector<platform::Rect> lastChanged; // the parts the last present said could differ
     // Memory the window offers to compose in, at sharedBits per pixel (0: none offered).
     int sharedBits = 0;
     std::shared_ptr<std::vector<uint8_t>> shared;
 
     platform::Point clientOriginOnScreen() const override { return origin; }
     int screenDepth() const override { return depth; }
-    bool showPicture(const platform::Surface& picture, const uint32_t* palette) override
+    bool showPicture(const platform::Surface& picture, const uint32_t* palette,
+                     std::span<const platform::Rect> changed) override
     {
         ++presents;
+        lastChanged.assign(changed.begin(), changed.end());
         lastWidth = picture.width();
         lastHeight = picture.height();
         lastPicture.resize(static_cast<size_t>(lastWidth) * lastHeight);

@@ -10,6 +10,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -150,18 +151,33 @@ bool X11SharedPicture::holds(const Surface& surface) const
     return surface.pixels() == m_pixels;
 }
 
-bool X11SharedPicture::put(unsigned long window, int x, int y)
+bool X11SharedPicture::put(unsigned long window, int x, int y, const Rect& part)
 {
-    if (window != m_window || x < std::numeric_limits<int16_t>::min()
-        || x > std::numeric_limits<int16_t>::max() || y < std::numeric_limits<int16_t>::min()
-        || y > std::numeric_limits<int16_t>::max())
+    const int left = std::max(part.left, 0), top = std::max(part.top, 0);
+    const int right = std::min(part.right, m_width), bottom = std::min(part.bottom, m_height);
+    if (left >= right || top >= bottom)
+        return true; // nothing of the picture to show
+    const int64_t atX = int64_t(x) + left, atY = int64_t(y) + top;
+    if (window != m_window || atX < std::numeric_limits<int16_t>::min()
+        || atX > std::numeric_limits<int16_t>::max() || atY < std::numeric_limits<int16_t>::min()
+        || atY > std::numeric_limits<int16_t>::max())
         return false;
     // No completion event and no reply: nothing for the toolkit's event thread to read, and
     // nothing allocated on either side of the connection.
-    xcb_shm_put_image(m_x, xcb_window_t(window), m_gc, uint16_t(m_width), uint16_t(m_height), 0,
-                      0, uint16_t(m_width), uint16_t(m_height), int16_t(x), int16_t(y), m_depth,
+    xcb_shm_put_image(m_x, xcb_window_t(window), m_gc, uint16_t(m_width), uint16_t(m_height),
+                      uint16_t(left), uint16_t(top), uint16_t(right - left),
+                      uint16_t(bottom - top), int16_t(atX), int16_t(atY), m_depth,
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
+    return true;
+}
+
+void X11SharedPicture::flush()
+{
     xcb_flush(m_x);
+}
+
+bool X11SharedPicture::connected() const
+{
     return xcb_connection_has_error(m_x) == 0;
 }
 

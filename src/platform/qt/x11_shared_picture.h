@@ -1,9 +1,11 @@
 // x11_shared_picture.h -- a picture in memory shared with the X server (MIT-SHM): the game
-// composes straight into it and a present is one put request, with no copy of ours, no
-// round trip and no allocation. Only where the toolkit runs on X11, the server is local and
+// composes straight into it and a present is a put request per changed part and one flush,
+// with no copy of ours, no round trip and no allocation. Only where the toolkit runs on X11, the server is local and
 // has the extension, and the window's visual keeps its pixels as the 32-bit surfaces do
 // (0x00RRGGBB in 32 bits, least significant byte first); elsewhere there is none.
 #pragma once
+
+#include "platform/geometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,11 +33,17 @@ public:
     // Whether `surface` draws into this picture's memory.
     bool holds(const Surface& surface) const;
 
-    // Has the server draw the whole picture at (x, y) of `window` and sends the request at
-    // once. The server reads the memory when it takes the request, well within the tick
-    // before the next frame is composed into it. False when the window is not the one the
-    // picture was made for (its visual was checked for that one).
-    bool put(unsigned long window, int x, int y);
+    // Has the server draw `part` of the picture (cut to it) where the picture lies at (x, y)
+    // of `window`, once flushed. The server reads the memory when it takes the request, well
+    // within the tick before the next frame is composed into it. False when the window is not
+    // the one the picture was made for (its visual was checked for that one).
+    bool put(unsigned long window, int x, int y, const Rect& part);
+
+    // Sends the puts made so far to the server: one flush for the parts of a frame.
+    void flush();
+
+    // False once the connection to the server is broken.
+    bool connected() const;
 
 private:
     X11SharedPicture() = default;

@@ -7,6 +7,7 @@
 #include "media/display.h"
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ struct BitmapObject {
     uint32_t colorKey = 0;                      // 0: own reader; else the RGB matched
     std::vector<uint8_t> keyedRows;             // per sheet row: 1 when it holds a key pixel;
                                                 // empty while unknown
+    std::vector<platform::RowSpan> rowSpans;    // per sheet row: where its other pixels lie
     uint32_t generation = 0;                    // moves on whenever the pixels may change
 };
 
@@ -29,29 +31,36 @@ bool inRange(int index) { return index >= 0 && index < kBitmapObjectCount; }
 
 bool tooLong(const char* name) { return std::strlen(name) >= size_t(kObjectNameSize); }
 
-// Which rows of a freshly loaded sheet hold transparent pixels; done once per load, so that
-// the sprite list can tell at once whether a sprite hides all under it.
-std::vector<uint8_t> keyedRowsOf(const platform::Surface& surface)
+// Which rows of a freshly loaded sheet hold transparent pixels, and between which columns
+// each row's other pixels lie; done once per load, so that the sprite list can tell at once
+// whether a sprite hides all under it, and the blitter can pass a sprite's transparent ends by.
+void scanRows(const platform::Surface& surface, std::vector<uint8_t>& keyed,
+              std::vector<platform::RowSpan>& spans)
 {
-    std::vector<uint8_t> rows(size_t(surface.height()), 0);
+    const int w = surface.width(), h = surface.height();
+    keyed.assign(size_t(h), 0);
+    spans.assign(size_t(h), platform::RowSpan{0, w});
     if (!surface.hasColorKey())
-        return rows;
+        return;
     const uint32_t key = surface.colorKey();
-    for (int y = 0; y < surface.height(); ++y) {
-        for (int x = 0; x < surface.width(); ++x) {
+    for (int y = 0; y < h; ++y) {
+        int first = w, end = 0;
+        for (int x = 0; x < w; ++x) {
             if (surface.pixel(x, y) == key) {
-                rows[size_t(y)] = 1;
-                break;
+                keyed[size_t(y)] = 1;
+            } else {
+                first = std::min(first, x);
+                end = x + 1;
             }
         }
+        spans[size_t(y)] = first < end ? platform::RowSpan{first, end} : platform::RowSpan{0, 0};
     }
-    return rows;
 }
 
 // Every load ends here: the entry takes the surface and its key.
 void takeSurface(BitmapObject& entry, std::unique_ptr<platform::Surface> surface, uint32_t key)
 {
-    entry.keyedRows = keyedRowsOf(*surface);
+    scanRows(*surface, entry.keyedRows, entry.rowSpans);
     entry.surface = std::move(surface);
     entry.colorKey = key;
     ++entry.generation;
@@ -68,6 +77,7 @@ void dropSurface(BitmapObject& entry)
 {
     entry.surface.reset();
     entry.keyedRows.clear();
+    entry.rowSpans.clear();
     ++entry.generation;
 }
 
@@ -192,6 +202,7 @@ void klObjectPixelsChanged(int index)
 {
     if (inRange(index)) {
         g_objects[index].keyedRows.clear();
+        g_objects[index].rowSpans.clear();
         ++g_objects[index].generation;
     }
 }
@@ -202,6 +213,14 @@ const uint8_t* klObjectKeyedRows(int index)
         return nullptr;
     const BitmapObject& entry = g_objects[index];
     return entry.surface && !entry.keyedRows.empty() ? entry.keyedRows.data() : nullptr;
+}
+
+const platform::RowSpan* klObjectRowSpans(int index)
+{
+    if (index <= 0 || index >= kBitmapObjectCount)
+        return nullptr;
+    const BitmapObject& entry = g_objects[index];
+    return entry.surface && !entry.rowSpans.empty() ? entry.rowSpans.data() : nullptr;
 }
 
 uint32_t klObjectGeneration(int index) { return inRange(index) ? g_objects[index].generation : 0; }

@@ -6,6 +6,7 @@
 
 namespace platform {
 class Surface;
+struct RowSpan;
 }
 
 inline constexpr int kBitmapObjectCount = 256;
@@ -30,6 +31,10 @@ bool klObjectRowsOpaque(int index, int top, int bottom);
 // Per sheet row, 1 when the row holds a transparent pixel and 0 when it is opaque across the
 // whole width; nullptr while that is not known (not loaded, or drawn into since the load).
 const uint8_t* klObjectKeyedRows(int index);
+
+// Per sheet row, the columns outside which all its pixels are transparent; nullptr while that
+// is not known (as for klObjectKeyedRows).
+const platform::RowSpan* klObjectRowSpans(int index);
 
 // Something was drawn into the entry's sheet: what was known of its opacity no longer holds.
 void klObjectPixelsChanged(int index);

@@ -164,7 +164,7 @@ BlitResult Surface::checkBlit(const Rect& destRect, const Surface& source,
 }
 
 BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect,
-                              const uint8_t* rowHasKey)
+                              const uint8_t* rowHasKey, const RowSpan* rowSpans)
 {
     const Rect dest{x, y, x + sourceRect.width(), y + sourceRect.height()};
     const BlitResult check = checkBlit(dest, source, sourceRect);
@@ -180,11 +180,13 @@ BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& s
     uint8_t* dst = at(m_pixels, m_pitch, bpp, x, y);
     const bool keyed = source.m_hasKey;
     const uint8_t* keyRows = keyed && rowHasKey ? rowHasKey + sourceRect.top : nullptr;
+    const RowSpan* spans = keyed && rowSpans ? rowSpans + sourceRect.top : nullptr;
+    const rows::KeyHints hints{keyRows, spans, sourceRect.left};
     switch (bpp) {
-    case 1: copyRect<1>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, keyRows); break;
-    case 2: copyRect<2>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, keyRows); break;
-    case 3: copyRect<3>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, keyRows); break;
-    default: copyRect<4>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, keyRows); break;
+    case 1: copyRect<1>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, hints); break;
+    case 2: copyRect<2>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, hints); break;
+    case 3: copyRect<3>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, hints); break;
+    default: copyRect<4>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, hints); break;
     }
     return BlitResult::Ok;
 }

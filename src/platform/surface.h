@@ -30,6 +30,13 @@ struct PixelFormat {
     friend bool operator==(const PixelFormat&, const PixelFormat&) = default;
 };
 
+// The columns [first, end) of a surface row outside which every pixel is the colour key;
+// first == end for a row that is the key all through.
+struct RowSpan {
+    int32_t first = 0;
+    int32_t end = 0;
+};
+
 enum class BlitResult {
     Ok,
     SurfaceLost,  // a surface involved is lost: the display must be rebuilt
@@ -91,9 +98,10 @@ public:
     // Unscaled copy to (x, y) skipping source pixels equal to the source's colour key
     // (all pixels are copied when the source has no key). `rowHasKey`, when given, holds one
     // byte per source row, 0 for a row with no key pixel: such rows are copied as they are,
-    // without the key test.
+    // without the key test. `rowSpans`, when given, holds per source row the columns outside
+    // which all its pixels are the key: keyed rows are read and written only between them.
     BlitResult copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect,
-                         const uint8_t* rowHasKey = nullptr);
+                         const uint8_t* rowHasKey = nullptr, const RowSpan* rowSpans = nullptr);
 
     // Scaled copy of sourceRect into destRect, nearest neighbour (destination pixel i of a
     // row takes source pixel floor(i * sourceWidth / destWidth)); keyed or plain.

@@ -3,6 +3,9 @@
 // steps, and nearest-neighbour stretching. Included by surface.cpp only.
 #pragma once
 
+#include "platform/surface.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -166,19 +169,35 @@ void keyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, typenam
     keyedRowScalar<B>(d, s, n, key);
 }
 
-// keyRows, when given, says per row whether it holds a key pixel; rows without one are
-// copied whole, which is what most of a frame's background is.
+// What the sheet's load found out about its rows, each pointer starting at the first copied
+// row: whether a row holds a key pixel at all (rows without one are copied whole, which is what
+// most of a frame's background is), and the columns outside which a row is all key (a sprite's
+// transparent ends are then neither read nor written). `left` is the first copied column.
+struct KeyHints {
+    const uint8_t* rowHasKey = nullptr;
+    const RowSpan* spans = nullptr;
+    int left = 0;
+};
+
 template <int B>
 void copyRect(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
-              bool keyed, uint32_t key, const uint8_t* keyRows)
+              bool keyed, uint32_t key, const KeyHints& hints)
 {
     for (int y = 0; y < h; ++y) {
         uint8_t* d = dst + ptrdiff_t(y) * dstPitch;
         const uint8_t* s = src + ptrdiff_t(y) * srcPitch;
-        if (keyed && (!keyRows || keyRows[y]))
-            keyedRow<B>(d, s, w, typename Px<B>::T(key));
-        else
+        if (!keyed || (hints.rowHasKey && !hints.rowHasKey[y])) {
             std::memcpy(d, s, size_t(w) * B);
+            continue;
+        }
+        int from = 0, to = w;
+        if (hints.spans) {
+            from = std::max(hints.spans[y].first - hints.left, 0);
+            to = std::min(hints.spans[y].end - hints.left, w);
+        }
+        if (from < to)
+            keyedRow<B>(d + ptrdiff_t(from) * B, s + ptrdiff_t(from) * B, to - from,
+                        typename Px<B>::T(key));
     }
 }
 

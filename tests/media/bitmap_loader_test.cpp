@@ -250,6 +250,33 @@ TEST_F(FallbackReader, ReloadAfterTheOwnReaderKeepsThePreviousKey)
     }
 }
 
+TEST(BitmapObjects, LoadFindsWhereEachRowsOpaquePixelsLie)
+{
+    MediaEnv env(32);
+    env.initDisplay();
+    mediatest::TempDir dir;
+    // Index 0 is the own reader's transparent colour.
+    const std::vector<uint8_t> px = {
+        5, 5, 5, 5, 5, 5, 5, 5, // opaque through
+        0, 0, 5, 0, 5, 5, 0, 0, // transparent ends, a transparent pixel between
+        0, 0, 0, 0, 0, 0, 0, 0, // transparent through
+        0, 0, 0, 0, 0, 0, 0, 5, // one pixel at the end
+    };
+    const int sheet = klLoadObject(
+        dir.write("spans.bmp", mediatest::makeBmp8(8, 4, px, mediatest::sheetColours())).c_str());
+    ASSERT_GT(sheet, 0) << env.boxText();
+    const platform::RowSpan* spans = klObjectRowSpans(sheet);
+    ASSERT_NE(spans, nullptr);
+    const int expected[4][2] = {{0, 8}, {2, 6}, {0, 0}, {7, 8}};
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(spans[y].first, expected[y][0]) << y;
+        EXPECT_EQ(spans[y].end, expected[y][1]) << y;
+    }
+    // Drawn into, the sheet's rows are no longer known.
+    klObjectPixelsChanged(sheet);
+    EXPECT_EQ(klObjectRowSpans(sheet), nullptr);
+}
+
 TEST(BitmapObjects, NameLengthLimit)
 {
     MediaEnv env(32);

@@ -210,4 +210,40 @@ TEST(Surface, RowsSaidToHaveNoKeyPixelAreCopiedWithoutTheKeyTest)
     }
 }
 
+TEST(Surface, KeyedRowsAreCopiedOnlyBetweenTheirSpans)
+{
+    // Rows with transparent ends of every width, a row that is the key all through, and a key
+    // pixel inside a span; copied from column 3 on, with and without the spans, the pictures
+    // must be the same, and the destination under the transparent ends is left alone.
+    constexpr int w = 37, h = 5;
+    const platform::RowSpan spans[h] = {{0, 37}, {5, 30}, {0, 0}, {20, 21}, {2, 36}};
+    for (int depth : {8, 16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
+        auto src = Surface::create(w, h, depth);
+        for (int y = 0; y < h; ++y)
+            for (int x = spans[y].first; x < spans[y].end; ++x)
+                src->setPixel(x, y, x == 25 ? 0u : uint32_t(3 * y + x + 1));
+        src->setColorKey(0);
+        const uint8_t rowHasKey[h] = {1, 1, 1, 1, 1};
+        auto with = Surface::create(w, h, depth);
+        auto without = Surface::create(w, h, depth);
+        with->fill({0, 0, w, h}, 0x66);
+        without->fill({0, 0, w, h}, 0x66);
+        const platform::Rect from{3, 0, 34, h};
+        ASSERT_EQ(with->copyKeyed(1, 0, *src, from, rowHasKey, spans), BlitResult::Ok);
+        ASSERT_EQ(without->copyKeyed(1, 0, *src, from), BlitResult::Ok);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(with->pixel(x, y), without->pixel(x, y)) << x << ", " << y;
+
+        // The spans are taken as given: a row said to be the key outside columns 10..19 is
+        // written only there.
+        const platform::RowSpan narrow[h] = {{10, 20}, {10, 20}, {10, 20}, {10, 20}, {10, 20}};
+        with->fill({0, 0, w, h}, 0x66);
+        ASSERT_EQ(with->copyKeyed(0, 0, *src, {0, 0, w, 1}, rowHasKey, narrow), BlitResult::Ok);
+        for (int x = 0; x < w; ++x)
+            EXPECT_EQ(with->pixel(x, 0), x >= 10 && x < 20 ? uint32_t(x + 1) : 0x66u) << x;
+    }
+}
+
 } // namespace

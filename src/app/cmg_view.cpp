@@ -62,7 +62,7 @@ bool CMgView::showPicture(const platform::Surface& picture, const uint32_t* pale
     // The picture reaches the screen when the frame is presented, as a blit would: from the
     // memory shared with the server, or straight into the backing store where it can take it,
     // else through a paint of our own. A present inside our own paint is drawn by that paint.
-    if (!m_inPaint && isVisible()
+    if (!m_inPaint && isVisible() && OnScreenUnscaled()
         && (PresentShared(picture, changed) || PresentIntoBackingStore(picture, palette)))
         return true;
     platform::convertToArgb(picture, reinterpret_cast<uint32_t*>(m_picture.bits()),
@@ -95,16 +95,19 @@ std::unique_ptr<platform::Surface> CMgView::createSharedPicture(int width, int h
     return platform::qt::X11SharedPicture::surfaceOver(m_shared);
 }
 
+bool CMgView::OnScreenUnscaled() const
+{
+    // A scaled screen needs the painter's scaling; a window not on screen needs no present.
+    const QWindow* handle = window()->windowHandle();
+    return handle && handle->isExposed() && devicePixelRatio() == 1;
+}
+
 bool CMgView::PresentShared(const platform::Surface& picture,
                             std::span<const platform::Rect> changed)
 {
     if (!m_shared || !m_shared->holds(picture))
         return false;
     QWidget* top = window();
-    const QWindow* handle = top->windowHandle();
-    // A scaled screen needs the painter's scaling; a window not on screen needs no present.
-    if (!handle || !handle->isExposed() || devicePixelRatio() != 1)
-        return false;
     const QPoint at = mapTo(top, QPoint(0, 0));
     const WId id = top->winId();
     for (const platform::Rect& part : changed) {
@@ -127,8 +130,7 @@ bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const ui
     QWidget* top = window();
     QBackingStore* store = top->backingStore();
     QWindow* handle = top->windowHandle();
-    // A scaled screen needs the painter's scaling; a window not on screen needs no present.
-    if (!store || !handle || !handle->isExposed() || devicePixelRatio() != 1)
+    if (!store)
         return false;
     const QRect area(mapTo(top, QPoint(0, 0)), size());
     if (area != m_storeRect) {

@@ -52,6 +52,7 @@ protected:
 private:
     void ForwardMouse(QMouseEvent* event, platform::WindowMessage left,
                       platform::WindowMessage right);
+    bool OnScreenUnscaled() const;
     bool PresentShared(const platform::Surface& picture, std::span<const platform::Rect> changed);
     bool PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette);
 

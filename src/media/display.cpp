@@ -24,9 +24,8 @@ bool g_initialised = false;
 // Moves on whenever the back surface is made, given back or written other than by the sprite
 // list, so that the sprite list draws its next frame whole.
 uint32_t g_generation = 0;
-// What was drawn into the back surface since the last present, when only parts were.
+// What was drawn into the back surface since the last present; nothing said means all of it.
 Damage g_unshown;
-bool g_unshownWhole = true;
 
 constexpr platform::Rect kWholePicture{0, 0, kPictureWidth, kPictureHeight};
 
@@ -96,33 +95,23 @@ int klDrawPresent()
     const platform::Rect dest{origin.x, origin.y, origin.x + kPictureWidth,
                               origin.y + kPictureHeight};
     std::array<platform::Rect, Damage::kMaxRects> parts{kWholePicture};
-    size_t count = 1;
-    if (!g_unshownWhole && g_unshown.count() > 0) {
-        count = size_t(g_unshown.count());
-        for (size_t i = 0; i < count; ++i)
-            parts[i] = g_unshown[int(i)];
-    }
+    const size_t count = std::max(g_unshown.count(), 1);
+    for (int i = 0; i < g_unshown.count(); ++i)
+        parts[size_t(i)] = g_unshown[i];
     if (!g_device->present(*g_back, dest, std::span<const platform::Rect>(parts.data(), count)))
         mgDisplayLost();
     g_unshown = Damage{};
-    g_unshownWhole = false;
     return 1;
 }
 
-void klDrawMarkChanged(const platform::Rect& part)
-{
-    if (part == kWholePicture)
-        g_unshownWhole = true;
-    else
-        g_unshown.add(part);
-}
+void klDrawMarkChanged(const platform::Rect& part) { g_unshown.add(part); }
 
 void klDrawClear()
 {
     if (!g_back)
         return;
     ++g_generation;
-    g_unshownWhole = true;
+    g_unshown.add(kWholePicture);
     const platform::Rect all{0, 0, std::min(kPictureWidth, g_back->width()),
                              std::min(kPictureHeight, g_back->height())};
     g_back->fill(all, 0);

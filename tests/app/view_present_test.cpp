@@ -24,16 +24,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     }
 
-    // The picture's pixel (x, y) as the window's backing store holds it (the offscreen
-    // platform's store is an image).
-    QRgb shown(int x, int y) const
-    {
-        QPaintDevice* device = frame->backingStore()->paintDevice();
-        if (!device || device->devType() != QInternal::Image)
-            return 0;
-        const QPoint at = frame->View()->mapTo(frame, QPoint(x, y));
-        return static_cast<QImage*>(device)->pixel(at) | 0xFF000000u;
-    }
+    // The offscreen platform's store is an image.
+    QRgb shown(int x, int y) const { return test::storePixel(frame, x, y); }
 };
 
 TEST_F(ViewPresentTest, PresentWritesTheFrameIntoTheBackingStore)

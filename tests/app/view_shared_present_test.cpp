@@ -43,13 +43,7 @@ protected:
     }
 
     // The same pixel as the window's backing store holds it.
-    QRgb inStore(int x, int y) const
-    {
-        QPaintDevice* device = frame->backingStore()->paintDevice();
-        if (!device || device->devType() != QInternal::Image)
-            return 0;
-        return static_cast<QImage*>(device)->pixel(inWindow(x, y)) | 0xFF000000u;
-    }
+    QRgb inStore(int x, int y) const { return test::storePixel(frame, x, y); }
 };
 
 TEST_F(SharedPresentTest, PresentPutsThePictureOnTheScreenWithoutAPaint)

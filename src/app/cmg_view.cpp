@@ -32,7 +32,12 @@ CMgView::CMgView(CMgFrame* frame, QWidget* parent)
 
 platform::Point CMgView::clientOriginOnScreen() const
 {
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    // Asked twice a tick. The offset in the top-level window is a sum of child positions, and
+    // that window maps it itself: the same point mapToGlobal gives, without its transforms.
+    const QWidget* top = window();
+    const QPoint inTop = mapTo(top, QPoint(0, 0));
+    const QWindow* handle = top->windowHandle();
+    const QPoint origin = handle ? handle->mapToGlobal(inTop) : top->mapToGlobal(inTop);
     return {origin.x(), origin.y()};
 }
 

@@ -4,7 +4,6 @@
 #include "media/sprite.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -14,12 +13,8 @@ constexpr int kBigDigitWidth = 33;
 constexpr int kSmallDigitPitch = 27;
 constexpr int kSmallDigitWidth = 26;
 
-void ShowDigit(SpriteNode* sprite, char c, int pitch, int width)
+void ShowDigit(SpriteNode* sprite, int d, int pitch, int width)
 {
-    // Only the ten digits have pictures; anything else keeps the digit shown before.
-    if (c < '0' || c > '9')
-        return;
-    const int d = c - '0';
     sprite->sourceLeft = pitch * d;
     sprite->sourceRight = pitch * d + width;
 }
@@ -31,11 +26,14 @@ void UpdateTimeDigits()
     // From 1000 s on "%07.3f" would need a fourth integer digit; the display stops at
     // 999.999 instead, so that the point stays at position 3.
     const uint32_t shownMs = std::min(g_rodeo.elapsedMs, kMaxShownMs);
-    char text[16];
-    std::snprintf(text, sizeof text, "%07.3f", shownMs * 0.001);
-
-    for (int i = 0; i < kDigitCount; ++i) {
-        ShowDigit(g_rodeo.bigDigits[i], text[i], kBigDigitPitch, kBigDigitWidth);
-        ShowDigit(g_rodeo.smallDigits[i], text[4 + i], kSmallDigitPitch, kSmallDigitWidth);
+    // "%07.3f" of a whole number of milliseconds is its decimal digits around the point, so
+    // they are taken apart directly: this runs every tick, and printf is the costly part of it.
+    uint32_t seconds = shownMs / 1000;
+    uint32_t millis = shownMs % 1000;
+    for (int i = kDigitCount - 1; i >= 0; --i) {
+        ShowDigit(g_rodeo.bigDigits[i], int(seconds % 10), kBigDigitPitch, kBigDigitWidth);
+        ShowDigit(g_rodeo.smallDigits[i], int(millis % 10), kSmallDigitPitch, kSmallDigitWidth);
+        seconds /= 10;
+        millis /= 10;
     }
 }

@@ -8,5 +8,5 @@
 // The longest time the six digits can show; longer rides show 999.999.
 inline constexpr uint32_t kMaxShownMs = 999999;
 
-// Shows elapsedMs as "%07.3f" seconds.
+// Shows elapsedMs in seconds as "%07.3f" prints them.
 void UpdateTimeDigits();

@@ -3,6 +3,7 @@
 #include "game/state_fixture.h"
 #include "game/time_digits.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -48,6 +49,26 @@ TEST_F(TimeDigitsTest, ShowsSecondsWithThreeDecimals)
         g_rodeo.elapsedMs = c.ms;
         UpdateTimeDigits();
         EXPECT_EQ(shown(), c.text) << c.ms;
+    }
+}
+
+// Every time the six digits can show reads as printf's "%07.3f" of it in seconds.
+TEST_F(TimeDigitsTest, EveryShownTimeMatchesPrintf)
+{
+    for (uint32_t ms = 0; ms <= kMaxShownMs; ++ms) {
+        g_rodeo.elapsedMs = ms;
+        UpdateTimeDigits();
+        char text[16];
+        std::snprintf(text, sizeof text, "%07.3f", ms * 0.001);
+        bool same = true;
+        for (int i = 0; i < kDigitCount; ++i) {
+            same = same && big[i].sourceLeft == 34 * (text[i] - '0')
+                && small[i].sourceLeft == 27 * (text[4 + i] - '0');
+        }
+        if (!same) {
+            ADD_FAILURE() << ms << " ms shows " << shown() << ", printf gives " << text;
+            return;
+        }
     }
 }
 

@@ -75,9 +75,13 @@ int CMgApp::Run()
     bool idleDone = false;
 
     for (;;) {
-        // Pump phase: everything queued now, with a frame check before each batch.
-        FrameCheck();
-        const bool pumped = dispatcher->processEvents(QEventLoop::AllEvents);
+        // Pump phase: everything queued now, with a frame check before each batch. Straight
+        // after a step, once the idle rounds are done, the wait below is that pump: it
+        // dispatches at once whatever is queued and sleeps only when nothing is. The toolkit's
+        // dispatcher then runs one round per tick instead of two.
+        const bool stepped = FrameCheck();
+        const bool waitPumps = stepped && idleDone && !m_idleWorthy;
+        const bool pumped = !waitPumps && dispatcher->processEvents(QEventLoop::AllEvents);
         if (m_quit)
             return m_exitCode;
         // An idle-worthy message (seen here or while waiting below) starts new idle rounds.
@@ -105,20 +109,21 @@ int CMgApp::Run()
     }
 }
 
-void CMgApp::FrameCheck()
+bool CMgApp::FrameCheck()
 {
     CMgFrame* frame = m_pMainWnd;
     if (!frame || frame->IsDestroyed())
-        return;
+        return false;
     const uint32_t now = platform::nowMs();
     if (static_cast<int32_t>(now - m_last) <= frame->GetStepInterval())
-        return;
+        return false;
     // The interval is measured from this check, so a late loop does not catch up.
     m_last = platform::nowMs();
-    if (frame->IsStepping()) {
-        if (!frame->Game()->Step(1))
-            frame->DestroyMainWindow();
-    }
+    if (!frame->IsStepping())
+        return false;
+    if (!frame->Game()->Step(1))
+        frame->DestroyMainWindow();
+    return true;
 }
 
 void CMgApp::UpdateWakeTimer()

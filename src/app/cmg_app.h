@@ -52,7 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FrameCheck();
+    // Steps the game when a step is due; true when it did.
+    bool FrameCheck();
     void UpdateWakeTimer();
     static bool IsIdleMessage(QEvent* event, QPoint* lastMousePos);
     void TrackHeldKeys(QEvent* event);

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "support/frame_access.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
@@ -218,8 +219,15 @@ protected:
 
 TEST_F(TickPaceTest, LoopSleepsBetweenTicksAndKeepsTheirPace)
 {
+    // Each round of the toolkit's dispatcher (a wait or a pump) announces itself once.
+    int rounds = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &app,
+                     [&rounds] { ++rounds; });
     const uint32_t ran = runFor(600);
     expectTicksKeptPace(ran, 3);
+    // A tick costs one wait, which also pumps what the step queued. The bound leaves room for
+    // the rounds that start and end the loop, and none for a second round in every tick.
+    EXPECT_LT(rounds, g_ticks * 3 / 2);
 }
 
 TEST_F(TickPaceTest, InputWakesTheLoopAndTheTicksKeepTheirPace)

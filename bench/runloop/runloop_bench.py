@@ -9,9 +9,10 @@ app, two windows of SECONDS_TO_MEASURE seconds (20 by default):
           through the real input path (XTEST clicks over the picture); rides end with a fall
           and the next press starts the next ride
 
-and prints for each: the process's CPU in percent of one core (utime + stime from /proc), the
-X server's CPU, tick lateness p50/p99/max (the game's tick log), context switches per second (all
-threads), heap allocations per tick (a preload counter), the game/bare ratio of CPU, and the peak RSS.
+and prints for each: the process's CPU in percent of one core (utime + stime from /proc) and
+the game's share of it by thread (main, audio, the toolkit's X reader), the X server's CPU, tick
+lateness p50/p99/max (the game's tick log), context switches per second (all threads), heap
+allocations per tick (a preload counter), the game/bare ratio of CPU, and the peak RSS.
 Before its presses the riding window reads the allocations of one second of a ride with no
 input, whose every tick composes and presents a new frame: what a frame allocates, apart from
 what the toolkit allocates per input event.
@@ -45,6 +46,30 @@ def cpu_ticks(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
+
+
+def thread_ticks(pid):
+    """utime + stime of each thread, by thread id, with the thread's name ("main" for the first)."""
+    threads = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                text = f.read()
+        except FileNotFoundError:
+            continue  # a thread that ended meanwhile
+        name = "main" if task == str(pid) else text.split("(", 1)[1].rsplit(")", 1)[0]
+        fields = text.rsplit(")", 1)[1].split()
+        threads[task] = (name, int(fields[11]) + int(fields[12]))
+    return threads
+
+
+def thread_cpu(before, after, wall):
+    """Percent of one core per thread name, for the threads alive at both readings."""
+    shares = {}
+    for task, (name, ticks) in after.items():
+        if task in before:
+            shares[name] = shares.get(name, 0.0) + (ticks - before[task][1]) / HZ / wall * 100
+    return shares
 
 
 def context_switches(pid):
@@ -223,10 +248,12 @@ def measure(subject, xvfb_pid, seconds, riding):
         xdotool("mousemove", "1270", "1015", env=subject.env)
         time.sleep(0.5)
     before = (time.monotonic(), now_ms(), cpu_ticks(subject.pid), cpu_ticks(xvfb_pid),
-              context_switches(subject.pid), allocations(subject.counter))
+              context_switches(subject.pid), allocations(subject.counter),
+              thread_ticks(subject.pid))
     presses = press_for(subject, seconds) if riding else time.sleep(seconds) or 0
     after = (time.monotonic(), now_ms(), cpu_ticks(subject.pid), cpu_ticks(xvfb_pid),
-             context_switches(subject.pid), allocations(subject.counter))
+             context_switches(subject.pid), allocations(subject.counter),
+             thread_ticks(subject.pid))
     wall = after[0] - before[0]
     extra = {"quiet": quiet} if riding else {}
     return {
@@ -238,6 +265,7 @@ def measure(subject, xvfb_pid, seconds, riding):
         "xcpu": (after[3] - before[3]) / HZ / wall * 100,
         "cswitch": (after[4] - before[4]) / wall,
         "allocs": after[5] - before[5],
+        "threads": thread_cpu(before[6], after[6], wall),
         "presses": presses,
     }
 
@@ -296,6 +324,9 @@ def main():
                   f"tick lateness p50 {g['p50']:.3f} ms p99 {g['p99']:.3f} ms max {g['max']:.3f} ms, "
                   f"{g['cswitch']:6.1f} context switches/s, {g['per_tick']:5.2f} allocations/tick "
                   f"({g['ticks']:.0f} ticks, {g['presses']} presses)")
+            shares = sorted(g["threads"].items(), key=lambda item: -item[1])
+            print("         game threads: " + ", ".join(f"{name} {share:.2f} %"
+                                                      for name, share in shares if share > 0))
             if w == "riding":
                 print(f"         game: a ride with no input: {g['quiet_per_tick']:.2f} allocations/tick "
                       f"({g['quiet_ticks']:.0f} ticks); peak RSS {g['rss']:.1f} MB; bare: {b['rss']:.1f} MB")

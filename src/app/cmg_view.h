@@ -1,10 +1,10 @@
 // cmg_view.h -- the picture window: shows the composed 400 x 300 picture, turns toolkit
 // input into the game's message records, and counts the presses that start and play rides.
 // On a local X server with a 24-bit screen the game composes into memory shared with the
-// server and a present puts the changed parts: no copy, no round trip, no allocation. Elsewhere a
-// present writes the picture into the window's backing store in one pass and flushes it. A
-// paint the window system asks for has the game present again and draws the picture with a
-// painter.
+// server and a present puts the changed parts: no copy, no round trip, no allocation.
+// Elsewhere a present writes the picture into the window's backing store in one pass and
+// flushes it. A paint the window system asks for has the game present again and draws the
+// picture with a painter.
 #pragma once
 
 #include "platform/picture_window.h"

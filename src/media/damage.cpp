@@ -29,9 +29,10 @@ bool Damage::holds(const platform::Rect& outer, const platform::Rect& inner)
 
 void Damage::add(const platform::Rect& rect)
 {
-    const platform::Rect cut{std::max(rect.left, 0), std::max(rect.top, 0),
-                             std::min(rect.right, kPictureWidth),
-                             std::min(rect.bottom, kPictureHeight)};
+    const platform::Rect cut{std::max(rect.left, kPictureRect.left),
+                             std::max(rect.top, kPictureRect.top),
+                             std::min(rect.right, kPictureRect.right),
+                             std::min(rect.bottom, kPictureRect.bottom)};
     if (!isEmpty(cut))
         merge(cut);
 }

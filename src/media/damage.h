@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 class Damage {
 public:
@@ -20,7 +21,7 @@ public:
     bool growToHold(const platform::Rect& whole);
 
     int count() const { return m_count; }
-    const platform::Rect& operator[](int i) const { return m_rects[std::size_t(i)]; }
+    std::span<const platform::Rect> rects() const { return {m_rects.data(), std::size_t(m_count)}; }
 
     static bool meets(const platform::Rect& a, const platform::Rect& b);
     static bool holds(const platform::Rect& outer, const platform::Rect& inner);

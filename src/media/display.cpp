@@ -10,9 +10,8 @@
 #include "platform/surface.h"
 
 #include <algorithm>
-#include <array>
-#include <span>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -26,8 +25,6 @@ bool g_initialised = false;
 uint32_t g_generation = 0;
 // What was drawn into the back surface since the last present; nothing said means all of it.
 Damage g_unshown;
-
-constexpr platform::Rect kWholePicture{0, 0, kPictureWidth, kPictureHeight};
 
 int fail(const char* message)
 {
@@ -94,11 +91,9 @@ int klDrawPresent()
     const platform::Point origin = g_mg.hWnd ? g_mg.hWnd->clientOriginOnScreen() : platform::Point{};
     const platform::Rect dest{origin.x, origin.y, origin.x + kPictureWidth,
                               origin.y + kPictureHeight};
-    std::array<platform::Rect, Damage::kMaxRects> parts{kWholePicture};
-    const size_t count = std::max(g_unshown.count(), 1);
-    for (int i = 0; i < g_unshown.count(); ++i)
-        parts[size_t(i)] = g_unshown[i];
-    if (!g_device->present(*g_back, dest, std::span<const platform::Rect>(parts.data(), count)))
+    const std::span<const platform::Rect> changed =
+        g_unshown.count() ? g_unshown.rects() : std::span<const platform::Rect>(&kPictureRect, 1);
+    if (!g_device->present(*g_back, dest, changed))
         mgDisplayLost();
     g_unshown = Damage{};
     return 1;
@@ -111,7 +106,7 @@ void klDrawClear()
     if (!g_back)
         return;
     ++g_generation;
-    g_unshown.add(kWholePicture);
+    g_unshown.add(kPictureRect);
     const platform::Rect all{0, 0, std::min(kPictureWidth, g_back->width()),
                              std::min(kPictureHeight, g_back->height())};
     g_back->fill(all, 0);

@@ -2,9 +2,9 @@
 // into the picture window. The only code that creates or presents the display surfaces.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/geometry.h"
+
+#include <cstdint>
 
 namespace platform {
 class DisplayDevice;
@@ -13,6 +13,7 @@ class Surface;
 
 inline constexpr int kPictureWidth = 400;
 inline constexpr int kPictureHeight = 300;
+inline constexpr platform::Rect kPictureRect{0, 0, kPictureWidth, kPictureHeight};
 
 // Builds the display (back surface in the screen's format); records MgContext::displayBits.
 // 1 on success; 0 after a fatal report (or, during a rebuild, a silent front-surface failure).

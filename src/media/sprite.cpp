@@ -90,8 +90,10 @@ DrawnNode drawnNodeOf(const SpriteNode& n)
 // node's copy, cut to the picture.
 platform::Rect areaOf(const DrawnNode& n)
 {
-    const int64_t right = n.stretch ? int64_t(n.right) : int64_t(n.x) + n.sourceRight - n.sourceLeft;
-    const int64_t bottom = n.stretch ? int64_t(n.bottom) : int64_t(n.y) + n.sourceBottom - n.sourceTop;
+    const int64_t right =
+        n.stretch ? int64_t(n.right) : int64_t(n.x) + n.sourceRight - n.sourceLeft;
+    const int64_t bottom =
+        n.stretch ? int64_t(n.bottom) : int64_t(n.y) + n.sourceBottom - n.sourceTop;
     auto cut = [](int64_t v, int limit) { return int(std::clamp<int64_t>(v, 0, limit)); };
     return {cut(n.x, kPictureWidth), cut(n.y, kPictureHeight), cut(right, kPictureWidth),
             cut(bottom, kPictureHeight)};
@@ -222,8 +224,7 @@ void drawNode(const SpriteNode& n)
 // last frame, which the same nodes drew.
 void drawDamaged(const Damage& damage)
 {
-    for (int i = 0; i < damage.count(); ++i) {
-        const platform::Rect& part = damage[i];
+    for (const platform::Rect& part : damage.rects()) {
         forEachDrawnNode([&](const SpriteNode& n) {
             if (!n.stretch)
                 drawPlain(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop, n.sourceRight,
@@ -232,8 +233,8 @@ void drawDamaged(const Damage& damage)
                 drawNode(n);
         });
     }
-    for (int i = 0; i < damage.count(); ++i)
-        klDrawMarkChanged(damage[i]);
+    for (const platform::Rect& part : damage.rects())
+        klDrawMarkChanged(part);
     g_drawn.nodes.clear();
     forEachDrawnNode([](const SpriteNode& n) { g_drawn.nodes.push_back(drawnNodeOf(n)); });
     rememberDrawnFrame();
@@ -291,7 +292,7 @@ int klSpriteDrawAll()
         g_drawn.nodes.push_back(drawnNodeOf(n));
     });
     rememberDrawnFrame();
-    klDrawMarkChanged({0, 0, kPictureWidth, kPictureHeight});
+    klDrawMarkChanged(kPictureRect);
     return 1;
 }
 

@@ -13,9 +13,7 @@ using platform::Rect;
 
 std::vector<Rect> rectsOf(const Damage& d)
 {
-    std::vector<Rect> out;
-    for (int i = 0; i < d.count(); ++i)
-        out.push_back(d[i]);
+    std::vector<Rect> out(d.rects().begin(), d.rects().end());
     std::sort(out.begin(), out.end(), [](const Rect& a, const Rect& b) {
         return a.left != b.left ? a.left < b.left : a.top < b.top;
     });

@@ -1,8 +1,9 @@
 // x11_shared_picture.h -- a picture in memory shared with the X server (MIT-SHM): the game
 // composes straight into it and a present is a put request per changed part and one flush,
-// with no copy of ours, no round trip and no allocation. Only where the toolkit runs on X11, the server is local and
-// has the extension, and the window's visual keeps its pixels as the 32-bit surfaces do
-// (0x00RRGGBB in 32 bits, least significant byte first); elsewhere there is none.
+// with no copy of ours, no round trip and no allocation. Only where the toolkit runs on X11,
+// the server is local and has the extension, and the window's visual keeps its pixels as the
+// 32-bit surfaces do (0x00RRGGBB in 32 bits, least significant byte first); elsewhere there
+// is none.
 #pragma once
 
 #include "platform/geometry.h"

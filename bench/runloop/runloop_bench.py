@@ -16,6 +16,9 @@ allocations per tick (a preload counter), the game/bare ratio of CPU, and the pe
 Before its presses the riding window reads the allocations of one second of a ride with no
 input, whose every tick composes and presents a new frame: what a frame allocates, apart from
 what the toolkit allocates per input event.
+Last it runs the machine's floor for the same length twice (machine_floor): a one-shot 16 ms
+timer that only wakes, with its CPU and lateness, and the same loop copying one frame of the
+game's size a tick, with its CPU. No code of a 16 ms loop gets below these on that machine.
 The game's top-ten table is filled with long rides first, so that no ride places and no
 name dialog stops the riding window. RUNS (1 by default) repeats the whole measurement.
 """
@@ -305,6 +308,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--game", required=True)
     parser.add_argument("--bare", required=True)
+    parser.add_argument("--floor", required=True)
     parser.add_argument("--alloc-counter", required=True)
     parser.add_argument("--record-helper", required=True)
     args = parser.parse_args()
@@ -315,6 +319,8 @@ def main():
         with Desktop() as desktop:
             game = run_subject("game", [args.game], GAME_TITLE, args, desktop, seconds)
             bare = run_subject("bare", [args.bare], BARE_TITLE, args, desktop, seconds)
+        floor = subprocess.run([args.floor, str(seconds)], capture_output=True, text=True,
+                               check=True).stdout
         load = open("/proc/loadavg").read().split()[:3]
         print(f"run {run} of {runs}, {seconds:.0f} s windows, load average {' '.join(load)}")
         for w in ("title", "riding"):
@@ -333,6 +339,7 @@ def main():
             print(f"  {w:6} bare: cpu {b['cpu']:5.2f} % of one core (X server {b['xcpu']:4.2f} %), "
                   f"{b['cswitch']:6.1f} context switches/s, {b['per_tick']:5.2f} allocations/16 ms; "
                   f"game/bare cpu {ratio:.2f}")
+        print(floor, end="")
         sys.stdout.flush()
 
 

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -68,8 +69,9 @@ bool CMgView::showPicture(const platform::Surface& picture, const uint32_t* pale
     // memory shared with the server, or straight into the backing store where it can take it,
     // else through a paint of our own. A present inside our own paint is drawn by that paint.
     if (!m_inPaint && isVisible() && OnScreenUnscaled()
-        && (PresentShared(picture, changed) || PresentIntoBackingStore(picture, palette)))
+        && (PresentShared(picture, changed) || PresentIntoBackingStore(picture, palette, changed)))
         return true;
+    m_storeHolds = nullptr; // this picture does not reach the store now
     platform::convertToArgb(picture, reinterpret_cast<uint32_t*>(m_picture.bits()),
                             int(m_picture.bytesPerLine() / 4), palette);
     if (!m_inPaint && isVisible()) {
@@ -130,7 +132,8 @@ bool CMgView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette)
+bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette,
+                                      std::span<const platform::Rect> changed)
 {
     QWidget* top = window();
     QBackingStore* store = top->backingStore();
@@ -141,6 +144,7 @@ bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const ui
     if (area != m_storeRect) {
         m_storeRect = area;
         m_storeRegion = QRegion(area);
+        m_storeHolds = nullptr;
     }
     store->beginPaint(m_storeRegion);
     bool written = false;
@@ -152,9 +156,24 @@ bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const ui
         const bool argbWords = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
                                || format == QImage::Format_ARGB32_Premultiplied;
         if (argbWords && image->rect().contains(area)) {
+            // Outside the changed parts the store still holds the last picture once it has
+            // been given it whole, as only presents write there (a paint of ours makes the
+            // next present whole). A new store, one that missed a picture, one with alpha (it
+            // clears all it is to paint) or new colours for 8-bit pixels take it whole.
+            const platform::Rect whole{0, 0, kPictureWidth, kPictureHeight};
+            bool holds = image->constBits() == m_storeHolds && !image->hasAlphaChannel();
+            if (picture.format().bytesPerPixel() == 1 && palette
+                && !std::equal(m_storePalette.begin(), m_storePalette.end(), palette)) {
+                std::copy(palette, palette + m_storePalette.size(), m_storePalette.begin());
+                holds = false;
+            }
+            const std::span<const platform::Rect> parts =
+                holds ? changed : std::span<const platform::Rect>(&whole, 1);
             uchar* first = image->scanLine(area.top()) + ptrdiff_t(area.left()) * 4;
-            platform::convertToArgb(picture, reinterpret_cast<uint32_t*>(first),
-                                    int(image->bytesPerLine() / 4), palette);
+            for (const platform::Rect& part : parts)
+                platform::convertToArgb(picture, part, reinterpret_cast<uint32_t*>(first),
+                                        int(image->bytesPerLine() / 4), palette);
+            m_storeHolds = image->constBits();
             written = true;
         }
     }

@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <span>
 
@@ -54,7 +55,8 @@ private:
                       platform::WindowMessage right);
     bool OnScreenUnscaled() const;
     bool PresentShared(const platform::Surface& picture, std::span<const platform::Rect> changed);
-    bool PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette);
+    bool PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette,
+                                 std::span<const platform::Rect> changed);
 
     CMgFrame* m_frame;
     std::shared_ptr<platform::qt::X11SharedPicture> m_shared; // the memory shared presents show
@@ -62,6 +64,9 @@ private:
     QImage m_picture;          // what a paint draws: the picture last presented through a paint
     QRect m_storeRect;         // the picture's place in the top-level window's backing store
     QRegion m_storeRegion;     // the same as a region, kept so that presents make none
+    const uchar* m_storeHolds = nullptr; // the store image that holds the last picture whole,
+                                         // so that a present writes only the changed parts
+    std::array<uint32_t, 256> m_storePalette{}; // the colours of 8-bit pixels it was given
     bool m_presenting = false; // a repaint asked for by a present, not by the window system
     bool m_inPaint = false;
     bool m_destroyed = false;

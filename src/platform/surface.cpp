@@ -2,6 +2,7 @@
 
 #include "platform/surface_rows.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -245,11 +246,23 @@ uint32_t rawFromRgb(const PixelFormat& format, uint8_t red, uint8_t green, uint8
 
 void convertToArgb(const Surface& surface, uint32_t* out, int outPitch, const uint32_t* palette)
 {
-    const int w = surface.width(), h = surface.height();
+    convertToArgb(surface, {0, 0, surface.width(), surface.height()}, out, outPitch, palette);
+}
+
+void convertToArgb(const Surface& surface, const Rect& part, uint32_t* out, int outPitch,
+                   const uint32_t* palette)
+{
+    const int left = std::max(part.left, 0), top = std::max(part.top, 0);
+    const int right = std::min(part.right, surface.width());
+    const int bottom = std::min(part.bottom, surface.height());
+    if (left >= right || top >= bottom)
+        return;
+    const int w = right - left;
     const int bpp = surface.format().bytesPerPixel();
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* s = surface.pixels() + ptrdiff_t(y) * surface.pitch();
-        uint32_t* d = out + ptrdiff_t(y) * outPitch;
+    for (int y = top; y < bottom; ++y) {
+        const uint8_t* s =
+            surface.pixels() + ptrdiff_t(y) * surface.pitch() + ptrdiff_t(left) * bpp;
+        uint32_t* d = out + ptrdiff_t(y) * outPitch + left;
         switch (bpp) {
         case 1: rows::argbRow8(d, s, w, palette); break;
         case 2: rows::argbRow16(d, s, w); break;

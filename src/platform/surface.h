@@ -132,6 +132,11 @@ private:
 // ignore it. Allocates nothing.
 void convertToArgb(const Surface& surface, uint32_t* out, int outPitch, const uint32_t* palette);
 
+// The same for `part` of the surface only (cut to it): `out` is still where the surface's
+// first pixel goes, and only the part's pixels there are written.
+void convertToArgb(const Surface& surface, const Rect& part, uint32_t* out, int outPitch,
+                   const uint32_t* palette);
+
 // Tests only: the widest steps the blit and conversion loops may take, in bytes (32, 16, or 0
 // for plain loops), so that every path is checked on one machine. The default is 32.
 void setSurfaceVectorLimit(int bytes);

@@ -1,5 +1,6 @@
 // The picture window shows each presented frame by writing it into the window's backing store
-// itself, and a paint that the window system asks for shows the picture too.
+// itself (once the store holds the picture, only the parts that changed), and a paint that the
+// window system asks for shows the picture too.
 #include "app/cmg_view.h"
 #include "media/display.h"
 #include "platform/surface.h"
@@ -40,6 +41,42 @@ TEST_F(ViewPresentTest, PresentWritesTheFrameIntoTheBackingStore)
     EXPECT_EQ(shown(399, 299), qRgb(200, 30, 10));
     test::composeFlat(0, 90, 250);
     klDrawPresent();
+    EXPECT_EQ(shown(200, 150), qRgb(0, 90, 250));
+}
+
+TEST_F(ViewPresentTest, OnceTheStoreHoldsThePictureOnlyTheChangedPartsAreWritten)
+{
+    test::composeFlat(200, 30, 10);
+    klDrawPresent(); // nothing marked: the whole picture
+    // Every pixel of the back surface changes, but only one part is said to: what the store
+    // shows outside it proves that nothing else was converted.
+    test::composeFlat(0, 90, 250);
+    klDrawMarkChanged({10, 20, 50, 60});
+    klDrawPresent();
+    EXPECT_EQ(shown(10, 20), qRgb(0, 90, 250));
+    EXPECT_EQ(shown(49, 59), qRgb(0, 90, 250));
+    EXPECT_EQ(shown(50, 20), qRgb(200, 30, 10));
+    EXPECT_EQ(shown(10, 60), qRgb(200, 30, 10));
+    EXPECT_EQ(shown(399, 299), qRgb(200, 30, 10));
+}
+
+TEST_F(ViewPresentTest, APaintMakesTheNextPresentWhole)
+{
+    test::composeFlat(200, 30, 10);
+    klDrawPresent();
+    // A paint draws the picture into the store through the toolkit, which may have drawn only
+    // where it was asked to: the next present gives the store the whole picture again.
+    frame->View()->repaint();
+    test::composeFlat(0, 90, 250);
+    klDrawMarkChanged({10, 20, 50, 60});
+    klDrawPresent();
+    EXPECT_EQ(shown(10, 20), qRgb(0, 90, 250));
+    EXPECT_EQ(shown(200, 150), qRgb(0, 90, 250));
+    // From then on, the changed parts alone.
+    test::composeFlat(5, 5, 5);
+    klDrawMarkChanged({0, 0, 8, 8});
+    klDrawPresent();
+    EXPECT_EQ(shown(0, 0), qRgb(5, 5, 5));
     EXPECT_EQ(shown(200, 150), qRgb(0, 90, 250));
 }
 

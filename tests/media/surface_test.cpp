@@ -125,56 +125,10 @@ TEST(Surface, ConvertsEveryDepthToArgb)
     }
 }
 
-TEST(Surface, ConvertsOnlyThePartAskedFor)
-{
-    // A 6 x 4 picture whose pixel values are their positions, converted through a part into
-    // a buffer of the picture's size: inside the part (cut to the picture) each pixel becomes
-    // its colour, outside it the buffer keeps what it held.
-    struct Case {
-        const char* what;
-        platform::Rect part;
-        platform::Rect written;
-    };
-    const Case cases[] = {
-        {"inside", {1, 1, 4, 3}, {1, 1, 4, 3}},
-        {"one pixel", {5, 3, 6, 4}, {5, 3, 6, 4}},
-        {"over the top left edges", {-2, -5, 2, 1}, {0, 0, 2, 1}},
-        {"over the bottom right edges", {4, 2, 60, 40}, {4, 2, 6, 4}},
-        {"outside", {6, 0, 9, 4}, {0, 0, 0, 0}},
-        {"empty", {2, 2, 2, 3}, {0, 0, 0, 0}},
-    };
-    constexpr uint32_t kOld = 0xDEADBEEF;
-    for (int depth : {8, 16, 32}) {
-        auto s = Surface::create(6, 4, depth);
-        const uint32_t mask = depth == 8 ? 0xFF : depth == 16 ? 0xFFFF : 0xFFFFFF;
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 6; ++x)
-                s->setPixel(x, y, uint32_t(0x10 + y * 6 + x) & mask);
-        platform::SystemPalette palette;
-        std::vector<uint32_t> whole(6 * 4);
-        platform::convertToArgb(*s, whole.data(), 6, palette.argb());
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << depth << " bits, " << c.what);
-            std::vector<uint32_t> out(6 * 4, kOld);
-            platform::convertToArgb(*s, c.part, out.data(), 6, palette.argb());
-            for (int y = 0; y < 4; ++y) {
-                for (int x = 0; x < 6; ++x) {
-                    const bool in = x >= c.written.left && x < c.written.right
-                                    && y >= c.written.top && y < c.written.bottom;
-                    EXPECT_EQ(out[size_t(y * 6 + x)], in ? whole[size_t(y * 6 + x)] : kOld)
-                        << "at " << x << "," << y;
-                }
-            }
-        }
-    }
-}
-
 } // namespace
 
 namespace {
 
-// Every 16-bit value, in rows long enough for the wide path and its tail: each channel is
-// widened by repeating its top bits (31 -> 255, 1 -> 8).
 // Runs a check with each width of loop step the surfaces have.
 void forEachVectorLimit(const std::function<void(int)>& check)
 {
@@ -185,6 +139,57 @@ void forEachVectorLimit(const std::function<void(int)>& check)
     platform::setSurfaceVectorLimit(32);
 }
 
+TEST(Surface, ConvertsOnlyThePartAskedFor)
+{
+    // A 40 x 4 picture of distinct pixels, converted through a part into a buffer of the
+    // picture's size: inside the part (cut to the picture) each pixel becomes its colour,
+    // outside it the buffer keeps what it held. 40 wide, so that the wide steps run from an
+    // odd column too.
+    constexpr int w = 40, h = 4;
+    struct Case {
+        const char* what;
+        platform::Rect part;
+        platform::Rect written;
+    };
+    const Case cases[] = {
+        {"inside, from an odd column", {3, 1, 38, 3}, {3, 1, 38, 3}},
+        {"one pixel", {39, 3, 40, 4}, {39, 3, 40, 4}},
+        {"over the top left edges", {-2, -5, 2, 1}, {0, 0, 2, 1}},
+        {"over the bottom right edges", {21, 2, 600, 40}, {21, 2, 40, 4}},
+        {"outside", {40, 0, 49, 4}, {0, 0, 0, 0}},
+        {"empty", {2, 2, 2, 3}, {0, 0, 0, 0}},
+    };
+    constexpr uint32_t kOld = 0xDEADBEEF;
+    platform::SystemPalette palette;
+    for (int depth : {8, 16, 32}) {
+        auto s = Surface::create(w, h, depth);
+        const uint32_t mask = depth == 8 ? 0xFF : depth == 16 ? 0xFFFF : 0xFFFFFF;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                s->setPixel(x, y, uint32_t(0x1357 * (y * w + x + 1)) & mask);
+        std::vector<uint32_t> whole(w * h);
+        platform::convertToArgb(*s, whole.data(), w, palette.argb());
+        forEachVectorLimit([&](int bytes) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << depth << " bits, " << c.what << ", vector steps "
+                                                << bytes);
+                std::vector<uint32_t> out(w * h, kOld);
+                platform::convertToArgb(*s, c.part, out.data(), w, palette.argb());
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const bool in = x >= c.written.left && x < c.written.right
+                                        && y >= c.written.top && y < c.written.bottom;
+                        ASSERT_EQ(out[size_t(y * w + x)], in ? whole[size_t(y * w + x)] : kOld)
+                            << "at " << x << "," << y;
+                    }
+                }
+            }
+        });
+    }
+}
+
+// Every 16-bit value, in rows long enough for the wide path and its tail: each channel is
+// widened by repeating its top bits (31 -> 255, 1 -> 8).
 TEST(Surface, ConvertsAllSixteenBitValues)
 {
     auto s = Surface::create(257, 256, 16); // 257: eight at a time and one left over per row

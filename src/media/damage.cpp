@@ -12,8 +12,6 @@ platform::Rect bounds(const platform::Rect& a, const platform::Rect& b)
             std::max(a.bottom, b.bottom)};
 }
 
-bool isEmpty(const platform::Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
-
 } // namespace
 
 bool Damage::meets(const platform::Rect& a, const platform::Rect& b)
@@ -29,11 +27,8 @@ bool Damage::holds(const platform::Rect& outer, const platform::Rect& inner)
 
 void Damage::add(const platform::Rect& rect)
 {
-    const platform::Rect cut{std::max(rect.left, kPictureRect.left),
-                             std::max(rect.top, kPictureRect.top),
-                             std::min(rect.right, kPictureRect.right),
-                             std::min(rect.bottom, kPictureRect.bottom)};
-    if (!isEmpty(cut))
+    const platform::Rect cut = platform::intersection(rect, kPictureRect);
+    if (!cut.empty())
         merge(cut);
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/surface_rows.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -252,17 +251,15 @@ void convertToArgb(const Surface& surface, uint32_t* out, int outPitch, const ui
 void convertToArgb(const Surface& surface, const Rect& part, uint32_t* out, int outPitch,
                    const uint32_t* palette)
 {
-    const int left = std::max(part.left, 0), top = std::max(part.top, 0);
-    const int right = std::min(part.right, surface.width());
-    const int bottom = std::min(part.bottom, surface.height());
-    if (left >= right || top >= bottom)
+    const Rect cut = intersection(part, {0, 0, surface.width(), surface.height()});
+    if (cut.empty())
         return;
-    const int w = right - left;
+    const int w = cut.width();
     const int bpp = surface.format().bytesPerPixel();
-    for (int y = top; y < bottom; ++y) {
+    for (int y = cut.top; y < cut.bottom; ++y) {
         const uint8_t* s =
-            surface.pixels() + ptrdiff_t(y) * surface.pitch() + ptrdiff_t(left) * bpp;
-        uint32_t* d = out + ptrdiff_t(y) * outPitch + left;
+            surface.pixels() + ptrdiff_t(y) * surface.pitch() + ptrdiff_t(cut.left) * bpp;
+        uint32_t* d = out + ptrdiff_t(y) * outPitch + cut.left;
         switch (bpp) {
         case 1: rows::argbRow8(d, s, w, palette); break;
         case 2: rows::argbRow16(d, s, w); break;

@@ -10,7 +10,6 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -153,11 +152,10 @@ bool X11SharedPicture::holds(const Surface& surface) const
 
 bool X11SharedPicture::put(unsigned long window, int x, int y, const Rect& part)
 {
-    const int left = std::max(part.left, 0), top = std::max(part.top, 0);
-    const int right = std::min(part.right, m_width), bottom = std::min(part.bottom, m_height);
-    if (left >= right || top >= bottom)
+    const Rect cut = intersection(part, {0, 0, m_width, m_height});
+    if (cut.empty())
         return true; // nothing of the picture to show
-    const int64_t atX = int64_t(x) + left, atY = int64_t(y) + top;
+    const int64_t atX = int64_t(x) + cut.left, atY = int64_t(y) + cut.top;
     if (window != m_window || atX < std::numeric_limits<int16_t>::min()
         || atX > std::numeric_limits<int16_t>::max() || atY < std::numeric_limits<int16_t>::min()
         || atY > std::numeric_limits<int16_t>::max())
@@ -165,8 +163,8 @@ bool X11SharedPicture::put(unsigned long window, int x, int y, const Rect& part)
     // No completion event and no reply: nothing for the toolkit's event thread to read, and
     // nothing allocated on either side of the connection.
     xcb_shm_put_image(m_x, xcb_window_t(window), m_gc, uint16_t(m_width), uint16_t(m_height),
-                      uint16_t(left), uint16_t(top), uint16_t(right - left),
-                      uint16_t(bottom - top), int16_t(atX), int16_t(atY), m_depth,
+                      uint16_t(cut.left), uint16_t(cut.top), uint16_t(cut.width()),
+                      uint16_t(cut.height()), int16_t(atX), int16_t(atY), m_depth,
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
     return true;
 }

@@ -5,8 +5,6 @@
 #include "game/time_digits.h"
 #include "media/sprite.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr MgStateFn kBackgroundStates[] = {BackgroundTask, mgTaskEnd};
@@ -39,15 +37,12 @@ void BackgroundTask()
         g_rodeo.scroll += kStripWidth;
     if (g_rodeo.scroll >= kStripWidth)
         g_rodeo.scroll -= kStripWidth;
-    // One wrap is enough below a speed of 240; the title keeps speeding up for as long as
-    // it is shown, so after hours one step can pass a whole strip.
-    if (g_rodeo.scroll < 0 || g_rodeo.scroll >= kStripWidth) {
-        g_rodeo.scroll = std::fmod(g_rodeo.scroll, kStripWidth);
-        if (g_rodeo.scroll < 0)
-            g_rodeo.scroll += kStripWidth;
-        if (g_rodeo.scroll >= kStripWidth)
-            g_rodeo.scroll = 0;
-    }
+    // One wrap is enough below a speed of 240. The title keeps speeding up for as long as it
+    // is shown, so after hours a tick can pass more than the whole strip; left outside, the
+    // panel index below would leave the table. Such a step shows no motion anyway: the strip
+    // starts again at its beginning.
+    if (g_rodeo.scroll < 0 || g_rodeo.scroll >= kStripWidth)
+        g_rodeo.scroll = 0;
 
     if (g_rodeo.bounce < 0)
         g_rodeo.bounce = 0;

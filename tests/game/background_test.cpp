@@ -45,6 +45,23 @@ TEST_F(BackgroundTest, PanelsFormAStripFromTheScrollPosition)
     }
 }
 
+TEST_F(BackgroundTest, ScrollIsWrappedOnceAndStartsTheStripAgainWhenThatIsNotEnough)
+{
+    struct Case {
+        float scroll;
+        float scrollAfter;
+    };
+    // One strip's width each way, once; a tick that passed more than a whole strip (hours
+    // on the title) starts it again at 0.
+    const Case cases[] = {{-1199.5f, 0.5f}, {-1200.0f, 0.0f}, {2399.0f, 1199.0f},
+                          {-1200.5f, 0.0f}, {-5000.0f, 0.0f}, {2400.0f, 0.0f}};
+    for (const Case& c : cases) {
+        g_rodeo.scroll = c.scroll;
+        step();
+        EXPECT_FLOAT_EQ(g_rodeo.scroll, c.scrollAfter) << c.scroll;
+    }
+}
+
 TEST_F(BackgroundTest, ScrollFarOutOfRangeStillLandsInTheStrip)
 {
     // Hours on the title make speed, and so one tick's scroll, very large.

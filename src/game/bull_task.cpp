@@ -104,6 +104,15 @@ bool Reached(const BuckPhase& phase, float mark)
     return phase.direction > 0 ? g_rodeo.pitch >= mark : g_rodeo.pitch <= mark;
 }
 
+// "nextBellowTick is not yet below now", read across the wraps of the 32-bit clock: a due
+// time is set at most a second ahead, so it is still to come only while it lies within that
+// second from now. A plain comparison would silence the bull for up to 49 days after a wrap;
+// a signed difference would do so after 24 days on the title.
+bool BellowPending(uint32_t nextBellowTick, uint32_t now)
+{
+    return nextBellowTick - now <= kBellowIntervalMs;
+}
+
 void ShowBullFrame(BullWork& work, int frame)
 {
     work.bodySprite->sourceTop = kBullFramePitch * frame;
@@ -190,12 +199,8 @@ void BullIdle()
 
     g_rodeo.pitch = 0;
 
-    if (!g_rodeo.rideStarted || g_rodeo.fallen) {
-        // Kept near the clock between rides, so that the signed difference below stays
-        // right however long the title was shown.
-        work.nextBellowTick = platform::nowMs();
+    if (!g_rodeo.rideStarted || g_rodeo.fallen)
         return;
-    }
 
     work.buckCounter += 1;
     int threshold = static_cast<int>(kBuckWaitTicks - kBuckWaitPerSpeed * g_rodeo.speed);
@@ -211,8 +216,7 @@ void BullIdle()
     SetCurrentState(side.firstPhase);
 
     const uint32_t now = platform::nowMs();
-    // A signed difference: right across the wraps of the 32-bit clock.
-    if (static_cast<int32_t>(now - work.nextBellowTick) > 0) {
+    if (!BellowPending(work.nextBellowTick, now)) {
         PlayGameSound(g_rodeo.bellowSound, false);
         work.nextBellowTick = now + kBellowIntervalMs;
     }

@@ -60,15 +60,13 @@ bool GuardStopped()
     return true;
 }
 
-// Landed and Result: counts the tick; true once the rider has lain there 121 ticks.
+// Landed and Result: counts the tick; true once the rider has lain there 121 ticks. Only
+// Landed starts the count again; Result leaves it where it ended.
 bool LyingTimeIsUp()
 {
     MainWork& work = CurrentWork<MainWork>();
     work.waitTimer += 1.0f;
-    if (!(work.waitTimer > kLandedTicks))
-        return false;
-    work.waitTimer = 0;
-    return true;
+    return work.waitTimer > kLandedTicks;
 }
 
 void PlaceRider()
@@ -208,6 +206,7 @@ void Landed()
         return;
 
     PlayGameSound(g_rodeo.puSound, false);
+    CurrentWork<MainWork>().waitTimer = 0;
     // The side of the fall is the lying frame on show (the lean may have moved since).
     SpriteNode* rider = g_rodeo.riderSprite;
     const FallFrames& frames = rider->sourceTop == kFallLeft.lying.top ? kFallLeft : kFallRight;

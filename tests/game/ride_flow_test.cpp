@@ -349,6 +349,36 @@ TEST_F(RideFlowTest, BellowIsHeardAtMostOncePerSecond)
     }
 }
 
+TEST_F(RideFlowTest, FirstBuckBellowsWhenGoAndTheBuckShareOneLateStep)
+{
+    // With R held the first buck begins two ticks after GO; a step 32 ms late runs the GO
+    // tick and both of those at one clock reading.
+    game.keys.press(platform::Key::R);
+    startRide();
+    game.keys.release(platform::Key::R);
+    game.ticks(100);
+    ASSERT_EQ(game.mainState(), MainState::Ready);
+    game.sounds.clear();
+    game.lateStep(32);
+    ASSERT_EQ(game.mainState(), MainState::Ride);
+    ASSERT_NE(game.bullState(), BullState::BullIdle);
+    EXPECT_EQ(game.soundEvents("cow1.wav"),
+              (std::vector<SoundEvent>{{game.tickCount, "cow1.wav", SoundAction::Play}}));
+}
+
+TEST_F(RideFlowTest, ResultKeepsItsWaitTimerAfterHandingOver)
+{
+    startRide();
+    tickUntilState(MainState::Ride);
+    g_rodeo.tilt = 3;
+    game.pressRight();
+    game.tick();
+    tickUntilState(MainState::Result);
+    EXPECT_EQ(game.mainWork().waitTimer, 0.0f); // Landed starts the count again
+    tickUntilState(MainState::Title);
+    EXPECT_EQ(game.mainWork().waitTimer, 121.0f);
+}
+
 TEST_F(RideFlowTest, OnlyTheStartLooksAtTheRKey)
 {
     startRide();

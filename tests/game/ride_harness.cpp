@@ -118,6 +118,15 @@ void RideHarness::tick()
     clock.advance(kTickMs);
 }
 
+void RideHarness::lateStep(uint32_t lateMs)
+{
+    tickCount += static_cast<int>(lateMs / kTickMs) + 1;
+    lastTickMs = platform::nowMs();
+    g_mg.nextFrameTime = lastTickMs - lateMs;
+    mgGameStep(1);
+    clock.advance(kTickMs);
+}
+
 void RideHarness::ticks(int n)
 {
     for (int i = 0; i < n; ++i)

@@ -47,6 +47,9 @@ public:
     // One step of the frame step that runs exactly one tick; then the clock moves 16 ms on.
     void tick();
     void ticks(int n);
+    // One step made `lateMs` late: lateMs / 16 silent ticks and one drawn tick, all at the
+    // same clock reading; then the clock moves 16 ms on.
+    void lateStep(uint32_t lateMs);
     // Ticks until pred holds after a tick; false when it did not within `limit` ticks.
     bool tickUntil(const std::function<bool()>& pred, int limit = 5000);
 

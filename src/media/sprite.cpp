@@ -8,6 +8,7 @@
 #include "platform/system_palette.h"
 
 #include <algorithm>
+#include <bitset>
 #include <climits>
 #include <vector>
 
@@ -44,14 +45,19 @@ bool coversPicture(const SpriteNode& n)
 }
 
 // Nodes under the last covering node would be overdrawn whole: only those that draw into a
-// sheet still run. Calls draw(node) for every node that draws this frame, in list order.
+// sheet still run. A node that covers only by its sheet's opacity before the frame is none when
+// a node before it draws into that sheet, which can put key pixels there. Calls draw(node) for
+// every node that draws this frame, in list order.
 template <class Draw>
 void forEachDrawnNode(Draw draw)
 {
     const SpriteNode* cover = nullptr;
+    std::bitset<kBitmapObjectCount> drawnInto;
     for (const SpriteNode* n = g_head->next; n; n = n->next) {
-        if (coversPicture(*n))
+        if (coversPicture(*n) && !drawnInto.test(size_t(n->object)))
             cover = n;
+        if (n->visible && n->target > 0 && n->target < kBitmapObjectCount)
+            drawnInto.set(size_t(n->target));
     }
     bool hidden = cover != nullptr;
     for (SpriteNode* n = g_head->next; n; n = n->next) {
@@ -270,9 +276,10 @@ SpriteNode* klSpriteAdd(uint32_t priority)
 
 int klSpriteRemove(SpriteNode* node)
 {
-    // The head is the list itself; removing it (or nothing) is a caller's mistake.
+    // The head is the list itself: unlinking it, nothing, or a node of no list would lose the
+    // list or crash, so those are left alone, with the answer every removal gives.
     if (!node || node == g_head || !node->previous)
-        return 0;
+        return 1;
     node->previous->next = node->next;
     if (node->next)
         node->next->previous = node->previous;

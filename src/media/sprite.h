@@ -29,7 +29,8 @@ int klSpriteInit();
 // A zero-filled node linked before every node of equal or higher priority.
 SpriteNode* klSpriteAdd(uint32_t priority);
 
-// Unlinks and frees a node. Returns 1.
+// Unlinks and frees a node. Returns 1; the head, nullptr and a node in no list stay as they
+// are.
 int klSpriteRemove(SpriteNode* node);
 
 // Draws every visible node in list order. Returns 1.

@@ -7,6 +7,7 @@
 #include "media/bitmap_object.h"
 #include "media/display.h"
 #include "media/sprite.h"
+#include "platform/image_decoder.h"
 #include "platform/surface.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,40 @@ TEST(SpriteCover, OpaqueFullPictureHidesWhatLiesBelowButStillDrawsIntoSheets)
     // The node before the cover that draws into a sheet has drawn there.
     EXPECT_EQ(klObjectSurface(s.small)->pixel(3, 2), klObjectSurface(s.sheet)->pixel(3, 602));
     EXPECT_NE(klObjectSurface(s.small)->pixel(3, 2), before);
+}
+
+TEST(SpriteCover, ANodeDrawingIntoTheCoversSheetFirstKeepsWhatLiesBelow)
+{
+    // A picture of the fallback reader keys magenta, so its black is opaque; drawn into the
+    // cover's sheet, whose key is black, it opens a hole in the cover there.
+    MediaEnv env(32);
+    env.initDisplay();
+    mediatest::TempDir dir;
+    const Scene s = loadScene(dir);
+    platform::setImageDecoder([](const std::string&, platform::DecodedImage* out) {
+        *out = {4, 4, std::vector<uint32_t>(16, 0xFF000000)};
+        return true;
+    });
+    const int black = klLoadObject("black");
+    platform::setImageDecoder({});
+    ASSERT_GT(black, 0) << env.boxText();
+
+    SpriteNode* below = addPlain(1, s.small, 0, 0, 0, 4); // stretched over the picture
+    below->stretch = 1;
+    below->right = 400;
+    below->bottom = 300;
+    SpriteNode* hole = addPlain(2, black, 10, 20, 0, 4);
+    hole->sourceRight = 4;
+    hole->target = s.sheet;
+    addPlain(5, s.sheet, 0, 0, 0, 300); // the cover
+
+    klSpriteDrawAll();
+    const uint32_t coverColour = klObjectSurface(s.sheet)->pixel(0, 0);
+    const uint32_t belowColour = klObjectSurface(s.small)->pixel(0, 0);
+    EXPECT_EQ(mediatest::compareSurface(*klDrawBackSurface(), [&](int x, int y) {
+        const bool inHole = x >= 10 && x < 14 && y >= 20 && y < 24;
+        return inHole ? belowColour : coverColour;
+    }, "sprite_cover_hole"), "");
 }
 
 TEST(SpriteCover, NothingIsLeftOutUnderAHoleOrAPartialCover)

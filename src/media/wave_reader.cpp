@@ -2,6 +2,7 @@
 
 #include "media/file_bytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -60,9 +61,11 @@ int klSoundParseWave(const uint8_t* bytes, size_t length, uint32_t* size, MgWave
     if (!bytes || length < 12 || !idIs(bytes, "RIFF") || !idIs(bytes + 8, "WAVE"))
         return 1;
     const uint32_t riffSize = mgLe32(bytes + 4);
-    if (riffSize < 4 || riffSize > length - 8)
+    if (riffSize < 4)
         return 1;
-    const size_t riffEnd = 8 + size_t(riffSize);
+    // Writers that stopped early or padded their header leave a RIFF size past the end of the
+    // file: its chunks are read as far as the file holds them, and each must still fit.
+    const size_t riffEnd = std::min(8 + size_t(riffSize), length);
 
     Chunk fmt;
     if (!findChunk(bytes, 12, riffEnd, "fmt ", &fmt) || fmt.size < 16)

@@ -1,6 +1,7 @@
 // wave_reader.h -- the RIFF WAVE reader behind klSoundReadWave: a "RIFF" chunk of form "WAVE"
 // holding a "fmt " chunk (16 bytes or more) and a "data" chunk, in either order. Every chunk
 // size is checked against the chunk that holds it and the file: nothing is read past the end.
+// A RIFF size larger than the file is read as far as the file goes.
 #pragma once
 
 #include "media/sound.h"

@@ -46,8 +46,11 @@ const std::vector<WaveDamage>& waveDamages()
         {"cut_in_samples", [](auto& b) { b.resize(47); }},
         {"not_riff", [](auto& b) { b[0] = 'X'; }},
         {"not_wave", [](auto& b) { b[8] = 'A'; }},
-        {"riff_size_past_end", [](auto& b) { putLe32(b, 4, uint32_t(b.size())); }},
-        {"riff_size_huge", [](auto& b) { putLe32(b, 4, 0xFFFFFFF0); }},
+        {"riff_size_below_form_type", [](auto& b) { putLe32(b, 4, 3); }},
+        {"riff_size_huge_and_data_past_end", [](auto& b) {
+             putLe32(b, 4, 0xFFFFFFF0);
+             putLe32(b, 40, 9); // one byte more than the file holds
+         }},
         {"fmt_size_past_end", [](auto& b) { putLe32(b, 16, 0x7FFFFFFF); }},
         {"fmt_shorter_than_16", [](auto& b) {
              putLe32(b, 16, 14);
@@ -103,6 +106,28 @@ TEST(WaveReader, ReadsPcmInEitherChunkOrder)
         EXPECT_EQ(f.blockAlign, 1);
         EXPECT_EQ(f.bitsPerSample, 8);
         EXPECT_TRUE(f.extra.empty());
+    }
+}
+
+TEST(WaveReader, ReadsWhatTheFileHoldsWhenTheRiffSizeRunsPastIt)
+{
+    struct Case {
+        const char* name;
+        uint32_t riffSize;
+    };
+    const Case cases[] = {{"one byte past", uint32_t(validWave().size() - 7)},
+                          {"huge", 0xFFFFFFF0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = validWave();
+        putLe32(bytes, 4, c.riffSize);
+        uint32_t size = 0;
+        MgWaveFormat f;
+        std::vector<uint8_t> data;
+        ASSERT_EQ(klSoundParseWave(bytes.data(), bytes.size(), &size, &f, &data), 0);
+        EXPECT_EQ(size, kSamples.size());
+        EXPECT_EQ(data, kSamples);
+        EXPECT_EQ(f.samplesPerSec, 22050u);
     }
 }
 

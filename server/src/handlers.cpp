@@ -94,7 +94,7 @@ HttpResponse ShowRankingOrSentRide(const HttpRequest& request, RouteContext& con
 {
     const std::optional<std::string_view> sealed = MessageOfQuery(request.query);
     if (!sealed) {
-        std::optional<std::string> page = context.cache.Get(PageCache::Page::Ranking, context.clock(), [&] {
+        std::optional<std::string> page = context.cache.Get("ranking", context.clock(), [&] {
             return RankingPage(context, std::nullopt, RankingNotice::None);
         });
         return page ? Html(200, std::move(*page)) : Unavailable();
@@ -143,7 +143,7 @@ HttpResponse RegisterRide(const HttpRequest& request, RouteContext& context)
 
 HttpResponse RankingApi(const HttpRequest&, RouteContext& context)
 {
-    std::optional<std::string> json = context.cache.Get(PageCache::Page::Json, context.clock(), [&] {
+    std::optional<std::string> json = context.cache.Get("json", context.clock(), [&] {
         const std::optional<std::vector<RankedRide>> top = context.store.Top(kTopCount);
         const std::optional<int64_t> count = context.store.Count();
         return top && count ? std::optional(RankingJson(*top, *count)) : std::nullopt;

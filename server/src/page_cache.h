@@ -1,11 +1,18 @@
-// page_cache.h -- the latest ranking page and JSON answer, kept for a short time so that
+// page_cache.h -- the latest ranking pages and JSON answers, kept for a short time so that
 // reads do not each ask the database. This process drops them at once when it changes a
 // row; another process's change (a second server on the same PostgreSQL, a moderation
 // command) shows once they are older than maxAgeMs.
+//
+// A page that is missing or old is built by one reader; readers that come meanwhile are
+// served the previous answer when there is one of the current rows, and otherwise wait for
+// that one build: many readers never ask the database for the same page at once.
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,26 +22,31 @@ class PageCache {
 public:
     explicit PageCache(int64_t maxAgeMs) : m_maxAgeMs(maxAgeMs) {}
 
-    enum class Page { Ranking, Json };
-
-    // The cached text of page when it is fresh at nowMs; otherwise make() builds it (nullopt:
-    // nothing cached, nothing returned).
-    std::optional<std::string> Get(Page page, int64_t nowMs,
+    // The cached text under key when it is fresh at nowMs; otherwise make() builds it
+    // (nullopt: nothing cached, nothing returned). maxAgeMs 0 builds every time.
+    std::optional<std::string> Get(const std::string& key, int64_t nowMs,
                                    const std::function<std::optional<std::string>()>& make);
 
     // Called after every change of the rows.
     void Drop();
 
+    // Pages kept at most; past it the oldest ones go first.
+    static constexpr size_t kMaxPages = 256;
+
 private:
     struct Entry {
         std::shared_ptr<const std::string> text;
         int64_t madeMs = 0;
-        uint64_t generation = 0;
+        uint64_t generation = 0; // m_generation when the text was built
+        bool building = false;
     };
-    static constexpr int kKeys = 2;
+
+    void Keep(const std::string& key, std::shared_ptr<const std::string> text, int64_t nowMs,
+              uint64_t generation);
 
     int64_t m_maxAgeMs;
     std::mutex m_mutex;
-    Entry m_entries[kKeys];
-    uint64_t m_generation = 0; // counts Drop()s, so a page built before a drop is not kept
+    std::condition_variable m_built;
+    std::map<std::string, Entry> m_entries;
+    uint64_t m_generation = 0; // counts Drop()s, so a page built before a drop is not served
 };

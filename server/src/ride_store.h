@@ -2,9 +2,10 @@
 // holding that player's best ride, and the list of barred tokens.
 //
 // Every store keeps the same rules: a ride replaces a token's row only when it is longer; the
-// order is the longest ride first, then the earlier registration, then the token. A store
-// never throws: every call returns a result, Unavailable when the database cannot answer.
-// Stores are called from many request threads at once.
+// order is the longest ride first, then the earlier registration, then the token. Places,
+// pages and the total take the same small work whatever the number of rows. A store never
+// throws: every call returns a result, Unavailable when the database cannot answer. Stores
+// are called from many request threads at once.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +45,10 @@ public:
     // or longer ride.
     virtual StoreResult SaveIfBest(const Ride& ride) = 0;
 
-    // The first `count` rows in ranking order; nullopt when unavailable.
-    virtual std::optional<std::vector<RankedRide>> Top(size_t count) = 0;
+    // `count` rows in ranking order from the row at `offset` (0: the first), with their
+    // places; fewer or none past the end; nullopt when unavailable.
+    virtual std::optional<std::vector<RankedRide>> Rows(int64_t offset, size_t count) = 0;
+    std::optional<std::vector<RankedRide>> Top(size_t count) { return Rows(0, count); }
 
     // The token's row with its place; nullopt when unavailable, a ride with place 0 when the
     // token has no row.
@@ -61,6 +64,6 @@ public:
     virtual StoreResult Bar(const std::string& token, int64_t nowMs) = 0;
     virtual std::optional<bool> IsBarred(const std::string& token) = 0;
 
-    // Rows in the ranking; nullopt when unavailable.
+    // Rows in the ranking, kept beside them rather than counted; nullopt when unavailable.
     virtual std::optional<int64_t> Count() = 0;
 };

@@ -29,15 +29,14 @@ public:
         return StoreResult::Saved;
     }
 
-    std::optional<std::vector<RankedRide>> Top(size_t count) override
+    std::optional<std::vector<RankedRide>> Rows(int64_t offset, size_t count) override
     {
         std::lock_guard lock(m_mutex);
+        const std::vector<Ride> sorted = Sorted();
         std::vector<RankedRide> rows;
-        for (const Ride& ride : Sorted()) {
-            if (rows.size() == count)
-                break;
-            rows.push_back({static_cast<int64_t>(rows.size()) + 1, ride});
-        }
+        for (int64_t i = offset < 0 ? static_cast<int64_t>(sorted.size()) : offset;
+             i < static_cast<int64_t>(sorted.size()) && rows.size() < count; ++i)
+            rows.push_back({i + 1, sorted[i]});
         return rows;
     }
 

@@ -1,6 +1,7 @@
 #include "ride_store_pg.h"
 
 #include "connection_pool.h"
+#include "rank_buckets.h"
 #include "schema.h"
 
 #include <libpq-fe.h>
@@ -19,37 +20,62 @@ struct StatementSql {
     const char* sql;
 };
 
-constexpr StatementSql kSave = {
-    "save",
-    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms)"
-    " SELECT $1::text, $2::text, $3::bigint, $4::text, $5::bigint WHERE NOT EXISTS"
-    "  (SELECT 1 FROM barred_tokens WHERE token = $1::text)"
-    " ON CONFLICT (token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
-    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms"
-    " WHERE excluded.time_ms > rides.time_ms"};
-constexpr StatementSql kTop = {
-    "top", "SELECT token, name, time_ms, time_text, registered_ms FROM rides"
-           " ORDER BY time_ms DESC, registered_ms, token LIMIT $1::bigint"};
 constexpr StatementSql kFind = {
     "find", "SELECT token, name, time_ms, time_text, registered_ms FROM rides"
             " WHERE token = $1::text"};
-constexpr StatementSql kPlaceOf = {
-    "place_of",
-    "SELECT (SELECT COUNT(*) FROM rides WHERE time_ms > $1::bigint)"
-    " + (SELECT COUNT(*) FROM rides WHERE time_ms = $1::bigint"
-    "    AND (registered_ms < $2::bigint OR (registered_ms = $2::bigint AND token < $3::text)))"};
-constexpr StatementSql kPlaceFor = {
-    "place_for", "SELECT COUNT(*) FROM rides WHERE time_ms >= $1::bigint AND token <> $2::text"};
-constexpr StatementSql kRemove = {"remove", "DELETE FROM rides WHERE token = $1::text"};
+// Inside a registration's transaction: the row is held until it commits.
+constexpr StatementSql kTimeForUpdate = {
+    "time_for_update", "SELECT time_ms FROM rides WHERE token = $1::text FOR UPDATE"};
+constexpr StatementSql kInsert = {
+    "insert",
+    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms)"
+    " VALUES ($1::text, $2::text, $3::bigint, $4::text, $5::bigint) ON CONFLICT DO NOTHING"};
+constexpr StatementSql kUpdate = {
+    "update", "UPDATE rides SET name = $2::text, time_ms = $3::bigint, time_text = $4::text,"
+              " registered_ms = $5::bigint WHERE token = $1::text"};
+// From the row at a known time and its place among that time's ties (rank_buckets.h).
+constexpr StatementSql kRowsFrom = {
+    "rows_from", "SELECT token, name, time_ms, time_text, registered_ms FROM rides"
+                 " WHERE time_ms <= $1::bigint ORDER BY time_ms DESC, registered_ms, token"
+                 " LIMIT $2::bigint OFFSET $3::bigint"};
+constexpr StatementSql kBuckets = {
+    "buckets", "SELECT bucket, rides FROM rank_counts WHERE level = $1::int"
+               " AND bucket > $2::bigint AND bucket < $3::bigint AND rides > 0"
+               " ORDER BY bucket DESC"};
+// The rows of the same time that rank before a row: one range of the ranking index.
+constexpr StatementSql kTiesBefore = {
+    "ties_before", "SELECT COUNT(*) FROM rides WHERE time_ms = $1::bigint"
+                   " AND (registered_ms, token) < ($2::bigint, $3::text)"};
+constexpr StatementSql kTotal = {
+    "total", "SELECT COALESCE((SELECT rides FROM rank_counts WHERE level = 0 AND bucket = 0), 0)"};
+// All of a change of the counts in one round trip, in (level, bucket) order so that
+// concurrent registrations take the count rows' locks in one order.
+constexpr StatementSql kCountChanges = {
+    "count_changes",
+    "INSERT INTO rank_counts (level, bucket, rides)"
+    " SELECT * FROM unnest($1::int[], $2::bigint[], $3::bigint[]) ORDER BY 1, 2"
+    " ON CONFLICT (level, bucket) DO UPDATE SET rides = rank_counts.rides + excluded.rides"};
+constexpr StatementSql kRemove = {"remove",
+                                  "DELETE FROM rides WHERE token = $1::text RETURNING time_ms"};
 constexpr StatementSql kBar = {
     "bar", "INSERT INTO barred_tokens (token, barred_ms) VALUES ($1::text, $2::bigint)"
            " ON CONFLICT DO NOTHING"};
 constexpr StatementSql kIsBarred = {"is_barred",
                                     "SELECT 1 FROM barred_tokens WHERE token = $1::text"};
-constexpr StatementSql kCount = {"count", "SELECT COUNT(*) FROM rides"};
 
-constexpr StatementSql kStatements[] = {kSave,   kTop, kFind,     kPlaceOf, kPlaceFor,
-                                        kRemove, kBar, kIsBarred, kCount};
+const StatementSql& SumAboveStatement()
+{
+    static const std::string sql =
+        SumAboveSql([](int i) { return "$" + std::to_string(i) + "::bigint"; });
+    static const StatementSql statement = {"sum_above", sql.c_str()};
+    return statement;
+}
+
+std::vector<StatementSql> AllStatements()
+{
+    return {kFind,  kTimeForUpdate, kInsert, kUpdate, kRowsFrom, kBuckets,  kTiesBefore,
+            kTotal, kCountChanges,  kRemove, kBar,    kIsBarred, SumAboveStatement()};
+}
 
 // A query's result, cleared whichever way its use ends.
 class Result {
@@ -110,7 +136,7 @@ public:
 
     bool Prepare()
     {
-        for (const StatementSql& s : kStatements) {
+        for (const StatementSql& s : AllStatements()) {
             Result prepared(PQprepare(m_conn, s.name, s.sql, 0, nullptr));
             if (!prepared.Ok())
                 return false;
@@ -121,21 +147,36 @@ public:
     bool Exec(const char* sql) { return Result(PQexec(m_conn, sql)).Ok(); }
 
     // Runs a prepared statement with text parameters. A connection that broke (the server
-    // restarted) is reset and the statement tried once more.
+    // restarted) is reset and the statement tried once more, unless a transaction was under
+    // way: its earlier statements are lost with the connection.
     PGresult* Run(const StatementSql& statement, const std::vector<std::string>& params)
     {
         std::vector<const char*> values;
         for (const std::string& p : params)
             values.push_back(p.c_str());
         PGresult* result = RunOnce(statement, values);
-        if (PQstatus(m_conn) == CONNECTION_BAD) {
+        if (PQstatus(m_conn) == CONNECTION_BAD && !m_inTransaction) {
             PQclear(result);
-            PQreset(m_conn);
-            if (PQstatus(m_conn) != CONNECTION_OK || !Prepare())
+            if (!Reset())
                 return nullptr;
             result = RunOnce(statement, values);
         }
         return result;
+    }
+
+    // BEGIN, then COMMIT when work() succeeds, ROLLBACK otherwise. A broken connection is
+    // reset before the transaction begins, never inside it.
+    template <class Work>
+    bool InTransaction(Work work)
+    {
+        if (!Exec("BEGIN") && (PQstatus(m_conn) != CONNECTION_BAD || !Reset() || !Exec("BEGIN")))
+            return false;
+        m_inTransaction = true;
+        const bool done = work() && Exec("COMMIT");
+        if (!done)
+            Exec("ROLLBACK");
+        m_inTransaction = false;
+        return done;
     }
 
     std::optional<int> AppliedVersion() override
@@ -161,6 +202,12 @@ public:
     }
 
 private:
+    bool Reset()
+    {
+        PQreset(m_conn);
+        return PQstatus(m_conn) == CONNECTION_OK && Prepare();
+    }
+
     PGresult* RunOnce(const StatementSql& statement, const std::vector<const char*>& values)
     {
         return PQexecPrepared(m_conn, statement.name, static_cast<int>(values.size()),
@@ -168,6 +215,7 @@ private:
     }
 
     PGconn* m_conn;
+    bool m_inTransaction = false;
 };
 
 class PgStore : public RideStore {
@@ -206,24 +254,64 @@ public:
     StoreResult SaveIfBest(const Ride& ride) override
     {
         Borrowed c(m_pool);
-        Result r(c->Run(kSave, {ride.token, ride.name, std::to_string(ride.timeMs),
-                                ride.timeText, std::to_string(ride.registeredMs)}));
-        if (!r.Ok())
-            return StoreResult::Unavailable;
-        if (r.Changed() > 0)
-            return StoreResult::Saved;
-        return BarredOn(*c, ride.token);
+        StoreResult result = StoreResult::Unavailable;
+        // A first ride of a token that another registration inserts at the same moment finds
+        // the row there; the second try then holds it like any other.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool raced = false;
+            const bool done = c->InTransaction([&] {
+                result = BarredOn(*c, ride.token);
+                if (result != StoreResult::Kept)
+                    return result == StoreResult::Barred;
+                Result old(c->Run(kTimeForUpdate, {ride.token}));
+                if (!old.Ok())
+                    return false;
+                const std::vector<std::string> values = {ride.token, ride.name,
+                                                         std::to_string(ride.timeMs), ride.timeText,
+                                                         std::to_string(ride.registeredMs)};
+                std::optional<uint32_t> from;
+                if (old.Rows() > 0) {
+                    from = static_cast<uint32_t>(old.Int(0, 0));
+                    if (*from >= ride.timeMs)
+                        return true; // Kept
+                    if (!Result(c->Run(kUpdate, values)).Ok())
+                        return false;
+                } else {
+                    Result inserted(c->Run(kInsert, values));
+                    if (!inserted.Ok() || inserted.Changed() == 0) {
+                        raced = inserted.Ok();
+                        return false;
+                    }
+                }
+                if (!ChangeCounts(*c, from, ride.timeMs))
+                    return false;
+                result = StoreResult::Saved;
+                return true;
+            });
+            if (!done)
+                result = StoreResult::Unavailable;
+            if (!raced)
+                break;
+        }
+        return result;
     }
 
-    std::optional<std::vector<RankedRide>> Top(size_t count) override
+    std::optional<std::vector<RankedRide>> Rows(int64_t offset, size_t count) override
     {
         Borrowed c(m_pool);
-        Result r(c->Run(kTop, {std::to_string(count)}));
-        if (!r.Ok())
+        bool failed = false;
+        const std::optional<OffsetInRanking> at = FindOffset(offset, BucketsOn(*c), &failed);
+        if (failed)
             return std::nullopt;
         std::vector<RankedRide> rows;
+        if (!at || count == 0)
+            return rows;
+        Result r(c->Run(kRowsFrom, {std::to_string(at->timeMs), std::to_string(count),
+                                    std::to_string(at->tiesBefore)}));
+        if (!r.Ok())
+            return std::nullopt;
         for (int i = 0; i < r.Rows(); ++i)
-            rows.push_back({i + 1, RideFromRow(r, i)});
+            rows.push_back({offset + i + 1, RideFromRow(r, i)});
         return rows;
     }
 
@@ -237,43 +325,52 @@ public:
         if (r.Rows() == 0)
             return found;
         found.ride = RideFromRow(r, 0);
-        Result before(c->Run(kPlaceOf, {std::to_string(found.ride.timeMs),
-                                        std::to_string(found.ride.registeredMs), token}));
-        if (!before.Ok() || before.Rows() != 1)
+        const std::optional<int64_t> above = SumAbove(*c, found.ride.timeMs);
+        Result ties(c->Run(kTiesBefore, {std::to_string(found.ride.timeMs),
+                                         std::to_string(found.ride.registeredMs), token}));
+        if (!above || !ties.Ok() || ties.Rows() != 1)
             return std::nullopt;
-        found.place = before.Int(0, 0) + 1;
+        found.place = *above + ties.Int(0, 0) + 1;
         return found;
     }
 
     std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) override
     {
         Borrowed c(m_pool);
-        Result r(c->Run(kPlaceFor, {std::to_string(timeMs), token}));
-        if (!r.Ok() || r.Rows() != 1)
+        // The rows of at least timeMs are those longer than timeMs - 1; the player's own
+        // row does not count.
+        const std::optional<int64_t> atLeast = timeMs == 0 ? Total(*c) : SumAbove(*c, timeMs - 1);
+        Result own(c->Run(kFind, {token}));
+        if (!atLeast || !own.Ok())
             return std::nullopt;
-        return r.Int(0, 0) + 1;
+        const bool ownCounted = own.Rows() > 0 && own.Int(0, 2) >= timeMs;
+        return *atLeast - (ownCounted ? 1 : 0) + 1;
     }
 
     StoreResult Remove(const std::string& token) override
     {
         Borrowed c(m_pool);
-        Result r(c->Run(kRemove, {token}));
-        if (!r.Ok())
+        bool removed = false;
+        if (!c->InTransaction([&] { return RemoveRow(*c, token, &removed); }))
             return StoreResult::Unavailable;
-        return r.Changed() > 0 ? StoreResult::Saved : StoreResult::NotFound;
+        return removed ? StoreResult::Saved : StoreResult::NotFound;
     }
 
     StoreResult Bar(const std::string& token, int64_t nowMs) override
     {
         Borrowed c(m_pool);
-        if (!c->Exec("BEGIN"))
+        bool added = false;
+        const bool done = c->InTransaction([&] {
+            Result barred(c->Run(kBar, {token, std::to_string(nowMs)}));
+            if (!barred.Ok())
+                return false;
+            added = barred.Changed() > 0;
+            bool removed = false;
+            return RemoveRow(*c, token, &removed);
+        });
+        if (!done)
             return StoreResult::Unavailable;
-        Result added(c->Run(kBar, {token, std::to_string(nowMs)}));
-        if (!added.Ok() || !Result(c->Run(kRemove, {token})).Ok() || !c->Exec("COMMIT")) {
-            c->Exec("ROLLBACK");
-            return StoreResult::Unavailable;
-        }
-        return added.Changed() > 0 ? StoreResult::Saved : StoreResult::Kept;
+        return added ? StoreResult::Saved : StoreResult::Kept;
     }
 
     std::optional<bool> IsBarred(const std::string& token) override
@@ -288,10 +385,7 @@ public:
     std::optional<int64_t> Count() override
     {
         Borrowed c(m_pool);
-        Result r(c->Run(kCount, {}));
-        if (!r.Ok() || r.Rows() != 1)
-            return std::nullopt;
-        return r.Int(0, 0);
+        return Total(*c);
     }
 
 private:
@@ -303,6 +397,65 @@ private:
         if (!r.Ok())
             return StoreResult::Unavailable;
         return r.Rows() > 0 ? StoreResult::Barred : StoreResult::Kept;
+    }
+
+    static std::optional<int64_t> Total(Connection& c)
+    {
+        Result r(c.Run(kTotal, {}));
+        if (!r.Ok() || r.Rows() != 1)
+            return std::nullopt;
+        return r.Int(0, 0);
+    }
+
+    // The rows longer than timeMs, from the counts.
+    static std::optional<int64_t> SumAbove(Connection& c, uint32_t timeMs)
+    {
+        std::vector<std::string> params;
+        for (const BucketRange& range : RangesAbove(timeMs)) {
+            params.push_back(std::to_string(range.after));
+            params.push_back(std::to_string(range.before));
+        }
+        Result r(c.Run(SumAboveStatement(), params));
+        if (!r.Ok() || r.Rows() != 1)
+            return std::nullopt;
+        return r.Int(0, 0);
+    }
+
+    static BucketReader BucketsOn(Connection& c)
+    {
+        return [&c](const BucketRange& range) -> std::optional<std::vector<std::pair<int64_t, int64_t>>> {
+            Result r(c.Run(kBuckets, {std::to_string(range.level), std::to_string(range.after),
+                                      std::to_string(range.before)}));
+            if (!r.Ok())
+                return std::nullopt;
+            std::vector<std::pair<int64_t, int64_t>> counts;
+            for (int i = 0; i < r.Rows(); ++i)
+                counts.push_back({r.Int(i, 0), r.Int(i, 1)});
+            return counts;
+        };
+    }
+
+    // Inside a transaction: the counts follow a row's time from `from` to `to`.
+    static bool ChangeCounts(Connection& c, std::optional<uint32_t> from, std::optional<uint32_t> to)
+    {
+        std::string levels = "{", buckets = "{", changes = "{";
+        for (const auto& [key, change] : CountChanges(from, to)) {
+            const char* comma = levels.size() > 1 ? "," : "";
+            levels += comma + std::to_string(key.level);
+            buckets += comma + std::to_string(key.bucket);
+            changes += comma + std::to_string(change);
+        }
+        return Result(c.Run(kCountChanges, {levels + "}", buckets + "}", changes + "}"})).Ok();
+    }
+
+    // Inside a transaction: removes the token's row and its counts.
+    static bool RemoveRow(Connection& c, const std::string& token, bool* removed)
+    {
+        Result r(c.Run(kRemove, {token}));
+        if (!r.Ok())
+            return false;
+        *removed = r.Rows() > 0;
+        return !*removed || ChangeCounts(c, static_cast<uint32_t>(r.Int(0, 0)), std::nullopt);
     }
 
     using Borrowed = ConnectionPool<Connection>::Lease;

@@ -1,6 +1,7 @@
 #include "ride_store_sqlite.h"
 
 #include "connection_pool.h"
+#include "rank_buckets.h"
 #include "schema.h"
 
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,28 +25,36 @@ constexpr int kRestartFrames = 4096;
 
 constexpr const char* kSave =
     "INSERT INTO rides (token, name, time_ms, time_text, registered_ms)"
-    " SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS"
-    "  (SELECT 1 FROM barred_tokens WHERE token = ?1)"
+    " VALUES (?1, ?2, ?3, ?4, ?5)"
     " ON CONFLICT (token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
-    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms"
-    " WHERE excluded.time_ms > rides.time_ms";
-constexpr const char* kTop =
-    "SELECT token, name, time_ms, time_text, registered_ms FROM rides"
-    " ORDER BY time_ms DESC, registered_ms, token LIMIT ?1";
+    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms";
 constexpr const char* kFind =
     "SELECT token, name, time_ms, time_text, registered_ms FROM rides WHERE token = ?1";
-// Two counts, so that each is a range of the ranking index (one OR would scan the table).
-constexpr const char* kPlaceOf =
-    "SELECT (SELECT COUNT(*) FROM rides WHERE time_ms > ?1)"
-    " + (SELECT COUNT(*) FROM rides WHERE time_ms = ?1"
-    "    AND (registered_ms < ?2 OR (registered_ms = ?2 AND token < ?3)))";
-constexpr const char* kPlaceFor =
-    "SELECT COUNT(*) FROM rides WHERE time_ms >= ?1 AND token <> ?2";
-constexpr const char* kRemove = "DELETE FROM rides WHERE token = ?1";
+// From the row at a known time and its place among that time's ties (rank_buckets.h).
+constexpr const char* kRowsFrom =
+    "SELECT token, name, time_ms, time_text, registered_ms FROM rides WHERE time_ms <= ?1"
+    " ORDER BY time_ms DESC, registered_ms, token LIMIT ?2 OFFSET ?3";
+constexpr const char* kBuckets =
+    "SELECT bucket, rides FROM rank_counts WHERE level = ?1 AND bucket > ?2 AND bucket < ?3"
+    " AND rides > 0 ORDER BY bucket DESC";
+// The rows of the same time that rank before a row: one range of the ranking index.
+constexpr const char* kTiesBefore =
+    "SELECT COUNT(*) FROM rides WHERE time_ms = ?1 AND (registered_ms, token) < (?2, ?3)";
+constexpr const char* kTotal =
+    "SELECT COALESCE((SELECT rides FROM rank_counts WHERE level = 0 AND bucket = 0), 0)";
+constexpr const char* kCountChange =
+    "INSERT INTO rank_counts (level, bucket, rides) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (level, bucket) DO UPDATE SET rides = rides + excluded.rides";
+constexpr const char* kRemove = "DELETE FROM rides WHERE token = ?1 RETURNING time_ms";
 constexpr const char* kBar =
     "INSERT INTO barred_tokens (token, barred_ms) VALUES (?1, ?2) ON CONFLICT DO NOTHING";
 constexpr const char* kIsBarred = "SELECT 1 FROM barred_tokens WHERE token = ?1";
-constexpr const char* kCount = "SELECT COUNT(*) FROM rides";
+
+const std::string& SumAboveText()
+{
+    static const std::string sql = SumAboveSql([](int i) { return "?" + std::to_string(i); });
+    return sql;
+}
 
 // One prepared statement, reset after each use.
 class Statement {
@@ -55,6 +65,7 @@ public:
             m_stmt = nullptr;
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(Statement&& other) noexcept : m_stmt(std::exchange(other.m_stmt, nullptr)) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -88,6 +99,33 @@ private:
 struct ResetOnExit {
     Statement& statement;
     ~ResetOnExit() { statement.Reset(); }
+};
+
+// Every statement a connection uses, each by its name.
+struct Statements {
+    explicit Statements(sqlite3* connection) : db(connection) {}
+
+    sqlite3* db;
+    bool ok = true; // false when one failed to prepare
+    Statement save{Prepared(kSave)};
+    Statement find{Prepared(kFind)};
+    Statement rowsFrom{Prepared(kRowsFrom)};
+    Statement buckets{Prepared(kBuckets)};
+    Statement sumAbove{Prepared(SumAboveText().c_str())};
+    Statement tiesBefore{Prepared(kTiesBefore)};
+    Statement total{Prepared(kTotal)};
+    Statement countChange{Prepared(kCountChange)};
+    Statement remove{Prepared(kRemove)};
+    Statement bar{Prepared(kBar)};
+    Statement isBarred{Prepared(kIsBarred)};
+
+private:
+    Statement Prepared(const char* sql)
+    {
+        Statement statement(db, sql);
+        ok = ok && statement.Ok();
+        return statement;
+    }
 };
 
 Ride RideFromRow(const Statement& s)
@@ -125,7 +163,7 @@ public:
     }
     ~Connection() override
     {
-        m_statements.clear();
+        m_statements.reset();
         sqlite3_close(m_db);
     }
 
@@ -137,23 +175,10 @@ public:
     // The statements are prepared after migration, when their tables exist.
     bool Prepare()
     {
-        for (const char* sql : {kSave, kTop, kFind, kPlaceOf, kPlaceFor, kRemove, kBar,
-                                kIsBarred, kCount}) {
-            m_statements.push_back(std::make_unique<Statement>(m_db, sql));
-            if (!m_statements.back()->Ok())
-                return false;
-        }
-        return true;
+        m_statements = std::make_unique<Statements>(m_db);
+        return m_statements->ok;
     }
-    Statement& save() { return *m_statements[0]; }
-    Statement& top() { return *m_statements[1]; }
-    Statement& find() { return *m_statements[2]; }
-    Statement& placeOf() { return *m_statements[3]; }
-    Statement& placeFor() { return *m_statements[4]; }
-    Statement& remove() { return *m_statements[5]; }
-    Statement& bar() { return *m_statements[6]; }
-    Statement& isBarred() { return *m_statements[7]; }
-    Statement& count() { return *m_statements[8]; }
+    Statements& statements() { return *m_statements; }
 
     std::optional<int> AppliedVersion() override
     {
@@ -186,20 +211,32 @@ public:
         return false;
     }
 
-    // The count a counting statement returns, or nullopt.
-    std::optional<int64_t> CountOf(Statement& s)
+    // Runs sql and then COMMIT when work() succeeds, ROLLBACK otherwise.
+    template <class Work>
+    bool InTransaction(Work work)
     {
-        ResetOnExit reset{s};
-        if (s.Step() != SQLITE_ROW)
-            return std::nullopt;
-        return s.Int(0);
+        if (!Exec("BEGIN IMMEDIATE"))
+            return false;
+        if (work() && Exec("COMMIT"))
+            return true;
+        Exec("ROLLBACK");
+        return false;
     }
 
 private:
     sqlite3* m_db = nullptr;
     bool m_ok = false;
-    std::vector<std::unique_ptr<Statement>> m_statements;
+    std::unique_ptr<Statements> m_statements;
 };
+
+// The number a one-number statement returns, or nullopt.
+std::optional<int64_t> NumberOf(Statement& s)
+{
+    ResetOnExit reset{s};
+    if (s.Step() != SQLITE_ROW)
+        return std::nullopt;
+    return s.Int(0);
+}
 
 class SqliteStore : public RideStore {
 public:
@@ -250,32 +287,49 @@ public:
     StoreResult SaveIfBest(const Ride& ride) override
     {
         std::lock_guard lock(m_writeMutex);
-        Statement& s = m_writer->save();
-        {
-            ResetOnExit reset{s};
-            s.Bind(1, ride.token);
-            s.Bind(2, ride.name);
-            s.Bind(3, static_cast<int64_t>(ride.timeMs));
-            s.Bind(4, ride.timeText);
-            s.Bind(5, ride.registeredMs);
-            if (s.Step() != SQLITE_DONE)
-                return StoreResult::Unavailable;
-        }
-        if (sqlite3_changes(m_writer->Db()) > 0)
-            return StoreResult::Saved;
-        return BarredOn(*m_writer, ride.token);
+        Statements& s = m_writer->statements();
+        StoreResult result = StoreResult::Unavailable;
+        const bool done = m_writer->InTransaction([&] {
+            result = BarredOn(s, ride.token);
+            if (result != StoreResult::Kept)
+                return result == StoreResult::Barred;
+            std::optional<uint32_t> old;
+            if (!TimeOf(s, ride.token, &old))
+                return false;
+            if (old && *old >= ride.timeMs)
+                return true; // Kept
+            ResetOnExit reset{s.save};
+            s.save.Bind(1, ride.token);
+            s.save.Bind(2, ride.name);
+            s.save.Bind(3, static_cast<int64_t>(ride.timeMs));
+            s.save.Bind(4, ride.timeText);
+            s.save.Bind(5, ride.registeredMs);
+            if (s.save.Step() != SQLITE_DONE || !ChangeCounts(s, old, ride.timeMs))
+                return false;
+            result = StoreResult::Saved;
+            return true;
+        });
+        return done ? result : StoreResult::Unavailable;
     }
 
-    std::optional<std::vector<RankedRide>> Top(size_t count) override
+    std::optional<std::vector<RankedRide>> Rows(int64_t offset, size_t count) override
     {
         Reader reader(m_readers);
-        Statement& s = reader->top();
-        ResetOnExit reset{s};
-        s.Bind(1, static_cast<int64_t>(count));
+        Statements& s = reader->statements();
+        bool failed = false;
+        const std::optional<OffsetInRanking> at = FindOffset(offset, BucketsOn(s), &failed);
+        if (failed)
+            return std::nullopt;
         std::vector<RankedRide> rows;
+        if (!at || count == 0)
+            return rows;
+        ResetOnExit reset{s.rowsFrom};
+        s.rowsFrom.Bind(1, static_cast<int64_t>(at->timeMs));
+        s.rowsFrom.Bind(2, static_cast<int64_t>(count));
+        s.rowsFrom.Bind(3, at->tiesBefore);
         int rc;
-        while ((rc = s.Step()) == SQLITE_ROW)
-            rows.push_back({static_cast<int64_t>(rows.size()) + 1, RideFromRow(s)});
+        while ((rc = s.rowsFrom.Step()) == SQLITE_ROW)
+            rows.push_back({offset + static_cast<int64_t>(rows.size()) + 1, RideFromRow(s.rowsFrom)});
         if (rc != SQLITE_DONE)
             return std::nullopt;
         return rows;
@@ -284,84 +338,78 @@ public:
     std::optional<RankedRide> Find(const std::string& token) override
     {
         Reader reader(m_readers);
+        Statements& s = reader->statements();
         RankedRide found;
         {
-            Statement& s = reader->find();
-            ResetOnExit reset{s};
-            s.Bind(1, token);
-            const int rc = s.Step();
+            ResetOnExit reset{s.find};
+            s.find.Bind(1, token);
+            const int rc = s.find.Step();
             if (rc == SQLITE_DONE)
                 return found;
             if (rc != SQLITE_ROW)
                 return std::nullopt;
-            found.ride = RideFromRow(s);
+            found.ride = RideFromRow(s.find);
         }
-        Statement& s = reader->placeOf();
-        s.Bind(1, static_cast<int64_t>(found.ride.timeMs));
-        s.Bind(2, found.ride.registeredMs);
-        s.Bind(3, found.ride.token);
-        const std::optional<int64_t> before = reader->CountOf(s);
-        if (!before)
+        const std::optional<int64_t> above = SumAbove(s, found.ride.timeMs);
+        s.tiesBefore.Bind(1, static_cast<int64_t>(found.ride.timeMs));
+        s.tiesBefore.Bind(2, found.ride.registeredMs);
+        s.tiesBefore.Bind(3, found.ride.token);
+        const std::optional<int64_t> ties = NumberOf(s.tiesBefore);
+        if (!above || !ties)
             return std::nullopt;
-        found.place = *before + 1;
+        found.place = *above + *ties + 1;
         return found;
     }
 
     std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) override
     {
         Reader reader(m_readers);
-        Statement& s = reader->placeFor();
-        s.Bind(1, static_cast<int64_t>(timeMs));
-        s.Bind(2, token);
-        const std::optional<int64_t> before = reader->CountOf(s);
-        if (!before)
+        Statements& s = reader->statements();
+        // The rows of at least timeMs are those longer than timeMs - 1; the player's own
+        // row does not count.
+        const std::optional<int64_t> atLeast =
+            timeMs == 0 ? NumberOf(s.total) : SumAbove(s, timeMs - 1);
+        std::optional<uint32_t> own;
+        if (!TimeOf(s, token, &own) || !atLeast)
             return std::nullopt;
-        return *before + 1;
+        return *atLeast - (own && *own >= timeMs ? 1 : 0) + 1;
     }
 
     StoreResult Remove(const std::string& token) override
     {
         std::lock_guard lock(m_writeMutex);
-        Statement& s = m_writer->remove();
-        ResetOnExit reset{s};
-        s.Bind(1, token);
-        if (s.Step() != SQLITE_DONE)
+        Statements& s = m_writer->statements();
+        bool removed = false;
+        const bool done = m_writer->InTransaction([&] { return RemoveRow(s, token, &removed); });
+        if (!done)
             return StoreResult::Unavailable;
-        return sqlite3_changes(m_writer->Db()) > 0 ? StoreResult::Saved : StoreResult::NotFound;
+        return removed ? StoreResult::Saved : StoreResult::NotFound;
     }
 
     StoreResult Bar(const std::string& token, int64_t nowMs) override
     {
         std::lock_guard lock(m_writeMutex);
-        if (!m_writer->Exec("BEGIN IMMEDIATE"))
-            return StoreResult::Unavailable;
-        bool ok;
-        bool added;
-        {
-            Statement& s = m_writer->bar();
-            ResetOnExit reset{s};
-            s.Bind(1, token);
-            s.Bind(2, nowMs);
-            ok = s.Step() == SQLITE_DONE;
+        Statements& s = m_writer->statements();
+        bool added = false;
+        const bool done = m_writer->InTransaction([&] {
+            ResetOnExit reset{s.bar};
+            s.bar.Bind(1, token);
+            s.bar.Bind(2, nowMs);
+            if (s.bar.Step() != SQLITE_DONE)
+                return false;
             added = sqlite3_changes(m_writer->Db()) > 0;
-        }
-        if (ok) {
-            Statement& s = m_writer->remove();
-            ResetOnExit reset{s};
-            s.Bind(1, token);
-            ok = s.Step() == SQLITE_DONE;
-        }
-        if (!ok || !m_writer->Exec("COMMIT")) {
-            m_writer->Exec("ROLLBACK");
+            bool removed = false;
+            return RemoveRow(s, token, &removed);
+        });
+        if (!done)
             return StoreResult::Unavailable;
-        }
         return added ? StoreResult::Saved : StoreResult::Kept;
     }
 
     std::optional<bool> IsBarred(const std::string& token) override
     {
         Reader reader(m_readers);
-        const StoreResult result = BarredOn(*reader, token);
+        const StoreResult result = BarredOn(reader->statements(), token);
         if (result == StoreResult::Unavailable)
             return std::nullopt;
         return result == StoreResult::Barred;
@@ -370,21 +418,91 @@ public:
     std::optional<int64_t> Count() override
     {
         Reader reader(m_readers);
-        return reader->CountOf(reader->count());
+        return NumberOf(reader->statements().total);
     }
 
 private:
     // Barred when the token is barred, otherwise Kept (the answer to a save that changed
     // nothing).
-    static StoreResult BarredOn(Connection& connection, const std::string& token)
+    static StoreResult BarredOn(Statements& s, const std::string& token)
     {
-        Statement& s = connection.isBarred();
-        ResetOnExit reset{s};
-        s.Bind(1, token);
-        const int rc = s.Step();
+        ResetOnExit reset{s.isBarred};
+        s.isBarred.Bind(1, token);
+        const int rc = s.isBarred.Step();
         if (rc == SQLITE_ROW)
             return StoreResult::Barred;
         return rc == SQLITE_DONE ? StoreResult::Kept : StoreResult::Unavailable;
+    }
+
+    // The time of the token's row into *time (nullopt: no row); false when unavailable.
+    static bool TimeOf(Statements& s, const std::string& token, std::optional<uint32_t>* time)
+    {
+        ResetOnExit reset{s.find};
+        s.find.Bind(1, token);
+        const int rc = s.find.Step();
+        *time = std::nullopt;
+        if (rc == SQLITE_ROW)
+            *time = static_cast<uint32_t>(s.find.Int(2));
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    }
+
+    // The rows longer than timeMs, from the counts.
+    static std::optional<int64_t> SumAbove(Statements& s, uint32_t timeMs)
+    {
+        int i = 1;
+        for (const BucketRange& range : RangesAbove(timeMs)) {
+            s.sumAbove.Bind(i++, range.after);
+            s.sumAbove.Bind(i++, range.before);
+        }
+        return NumberOf(s.sumAbove);
+    }
+
+    static BucketReader BucketsOn(Statements& s)
+    {
+        return [&s](const BucketRange& range) -> std::optional<std::vector<std::pair<int64_t, int64_t>>> {
+            ResetOnExit reset{s.buckets};
+            s.buckets.Bind(1, static_cast<int64_t>(range.level));
+            s.buckets.Bind(2, range.after);
+            s.buckets.Bind(3, range.before);
+            std::vector<std::pair<int64_t, int64_t>> counts;
+            int rc;
+            while ((rc = s.buckets.Step()) == SQLITE_ROW)
+                counts.push_back({s.buckets.Int(0), s.buckets.Int(1)});
+            if (rc != SQLITE_DONE)
+                return std::nullopt;
+            return counts;
+        };
+    }
+
+    // Inside the writer's transaction: the counts follow a row's time from `from` to `to`.
+    static bool ChangeCounts(Statements& s, std::optional<uint32_t> from, std::optional<uint32_t> to)
+    {
+        for (const auto& [key, change] : CountChanges(from, to)) {
+            ResetOnExit reset{s.countChange};
+            s.countChange.Bind(1, static_cast<int64_t>(key.level));
+            s.countChange.Bind(2, key.bucket);
+            s.countChange.Bind(3, change);
+            if (s.countChange.Step() != SQLITE_DONE)
+                return false;
+        }
+        return true;
+    }
+
+    // Inside the writer's transaction: removes the token's row and its counts.
+    static bool RemoveRow(Statements& s, const std::string& token, bool* removed)
+    {
+        std::optional<uint32_t> time;
+        {
+            ResetOnExit reset{s.remove};
+            s.remove.Bind(1, token);
+            int rc;
+            while ((rc = s.remove.Step()) == SQLITE_ROW)
+                time = static_cast<uint32_t>(s.remove.Int(0));
+            if (rc != SQLITE_DONE)
+                return false;
+        }
+        *removed = time.has_value();
+        return !time || ChangeCounts(s, time, std::nullopt);
     }
 
     // Called by SQLite after each commit of the writer, with the log's length in frames.

@@ -13,6 +13,24 @@ constexpr Migration kMigrations[] = {
         "CREATE TABLE barred_tokens ("
         "  token TEXT PRIMARY KEY,"
         "  barred_ms BIGINT NOT NULL);"},
+    // The counts that find a place without walking the table (rank_buckets.h), filled from
+    // the rows already there. Level 0 is the total; the divisors are 2^24, 2^18, 2^12, 2^6.
+    {2, "CREATE TABLE rank_counts ("
+        "  level INTEGER NOT NULL,"
+        "  bucket BIGINT NOT NULL,"
+        "  rides BIGINT NOT NULL,"
+        "  PRIMARY KEY (level, bucket));"
+        "INSERT INTO rank_counts (level, bucket, rides) SELECT 0, 0, COUNT(*) FROM rides;"
+        "INSERT INTO rank_counts (level, bucket, rides)"
+        "  SELECT 1, time_ms / 16777216, COUNT(*) FROM rides GROUP BY time_ms / 16777216;"
+        "INSERT INTO rank_counts (level, bucket, rides)"
+        "  SELECT 2, time_ms / 262144, COUNT(*) FROM rides GROUP BY time_ms / 262144;"
+        "INSERT INTO rank_counts (level, bucket, rides)"
+        "  SELECT 3, time_ms / 4096, COUNT(*) FROM rides GROUP BY time_ms / 4096;"
+        "INSERT INTO rank_counts (level, bucket, rides)"
+        "  SELECT 4, time_ms / 64, COUNT(*) FROM rides GROUP BY time_ms / 64;"
+        "INSERT INTO rank_counts (level, bucket, rides)"
+        "  SELECT 5, time_ms, COUNT(*) FROM rides GROUP BY time_ms;"},
 };
 
 } // namespace

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <random>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -133,6 +137,103 @@ TEST_P(RideStoreContract, ConcurrentSavesOfOneTokenKeepTheLongest)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(TopTimesMs(*store), (std::vector<uint32_t>{1'000 + 49 * 4 + 3}));
+}
+
+TEST_P(RideStoreContract, PagesStartAtAnyOffsetAndEndAtTheLastRow)
+{
+    for (uint32_t i = 0; i < 7; ++i) // two rows of each time but the last
+        ASSERT_EQ(store->SaveIfBest(RideOf("0" + std::to_string(i) + "00000000000000",
+                                           9'000 - 1'000 * (i / 2), 10 - i)),
+                  StoreResult::Saved);
+    const std::vector<RankedRide> all = store->Rows(0, 100).value();
+    ASSERT_EQ(all.size(), 7u);
+    struct Case {
+        const char* name;
+        int64_t offset;
+        size_t count;
+        size_t expected; // rows, from all[offset]
+    } cases[] = {
+        {"first page", 0, 3, 3},        {"inside a tie", 1, 3, 3},
+        {"last page, short", 5, 3, 2},  {"the last row", 6, 3, 1},
+        {"past the end", 7, 3, 0},      {"far past the end", 1'000'000, 3, 0},
+        {"no rows asked", 2, 0, 0},     {"negative offset", -1, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RankedRide> rows = store->Rows(c.offset, c.count).value();
+        ASSERT_EQ(rows.size(), c.expected);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].place, c.offset + static_cast<int64_t>(i) + 1);
+            EXPECT_EQ(rows[i].ride.token, all[c.offset + i].ride.token);
+        }
+    }
+}
+
+// Random tables against a count by brute force: the kept counts give every place, page and
+// total that sorting all the rows gives, through replacements, removals and ties.
+TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
+{
+    std::mt19937 random(29);
+    // Times around the buckets' edges (every 64, 4096, 262144, 2^24 ms) and a few plain ones,
+    // so that ties and neighbouring buckets are common.
+    std::vector<uint32_t> times = {0, 1, 4'294'967'295u, 16'777'215, 16'777'216, 16'777'217};
+    for (uint32_t edge : {64u, 4'096u, 262'144u, 524'288u})
+        for (uint32_t near : {edge - 1, edge, edge + 1, 3 * edge - 1, 3 * edge})
+            times.push_back(near);
+    for (int i = 0; i < 8; ++i)
+        times.push_back(500 + random() % 600'000);
+    struct Row {
+        uint32_t timeMs;
+        int64_t registeredMs;
+    };
+    std::map<std::string, Row> rows; // what the store should hold
+    auto tokenOf = [](int i) {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016X", i * 7919);
+        return std::string(text);
+    };
+    for (int step = 0; step < 3'000; ++step) {
+        const std::string token = tokenOf(random() % 400);
+        if (random() % 20 == 0) {
+            ASSERT_EQ(store->Remove(token), rows.erase(token) ? StoreResult::Saved : StoreResult::NotFound);
+            continue;
+        }
+        const uint32_t ms = times[random() % times.size()];
+        const int64_t registered = random() % 4; // ties of time and registration as well
+        const auto it = rows.find(token);
+        const bool better = it == rows.end() || ms > it->second.timeMs;
+        ASSERT_EQ(store->SaveIfBest(RideOf(token, ms, registered)),
+                  better ? StoreResult::Saved : StoreResult::Kept);
+        if (better)
+            rows[token] = {ms, registered};
+    }
+
+    std::vector<std::tuple<int64_t, int64_t, std::string>> order; // the ranking, sorted
+    for (const auto& [token, row] : rows)
+        order.emplace_back(-static_cast<int64_t>(row.timeMs), row.registeredMs, token);
+    std::sort(order.begin(), order.end());
+    ASSERT_EQ(store->Count(), static_cast<int64_t>(order.size()));
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::string& token = std::get<2>(order[i]);
+        SCOPED_TRACE(token);
+        EXPECT_EQ(store->Find(token).value().place, static_cast<int64_t>(i) + 1);
+    }
+    for (size_t offset = 0; offset < order.size() + 10; offset += 37) {
+        const std::vector<RankedRide> page = store->Rows(static_cast<int64_t>(offset), 50).value();
+        ASSERT_EQ(page.size(), std::min<size_t>(50, order.size() - std::min(offset, order.size())));
+        for (size_t i = 0; i < page.size(); ++i)
+            EXPECT_EQ(page[i].ride.token, std::get<2>(order[offset + i])) << "offset " << offset;
+    }
+    for (uint32_t ms : times) {
+        const std::string other = tokenOf(1000);
+        const auto atLeast = std::count_if(order.begin(), order.end(), [&](const auto& row) {
+            return -std::get<0>(row) >= static_cast<int64_t>(ms);
+        });
+        EXPECT_EQ(store->PlaceFor(ms, other), atLeast + 1) << ms;
+        const std::string& own = std::get<2>(order.front());
+        const bool ownCounts = -std::get<0>(order.front()) >= static_cast<int64_t>(ms);
+        EXPECT_EQ(store->PlaceFor(ms, own), atLeast + 1 - (ownCounts ? 1 : 0)) << ms;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RideStoreContract,

@@ -1,6 +1,7 @@
 // What only the file store has: rows that outlive the process, and a schema that is
 // migrated once and never guessed at.
 #include "ride_store_sqlite.h"
+#include "schema.h"
 #include "score_intake.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,32 @@ TEST_F(SqliteFile, RowsOutliveTheStoreAndTheFileIsLeftWhole)
     const RankedRide row = reopened->Find("0100000000000000").value();
     EXPECT_EQ(row.place, 1);
     EXPECT_EQ(row.ride.name, "kept");
+}
+
+TEST_F(SqliteFile, RowsOfAnOlderSchemaAreCountedWhenItIsMigrated)
+{
+    // A database as the first schema left it: rows, and no counts beside them.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string first = std::string(
+        "CREATE TABLE schema_version (version INTEGER NOT NULL);"
+        "INSERT INTO schema_version (version) VALUES (1);") + Migrations()[0].sql +
+        "INSERT INTO rides VALUES ('0100000000000000', 'a', 9000, '  9.000', 1),"
+        " ('0200000000000000', 'b', 7000, '  7.000', 1), ('0300000000000000', 'c', 9000, '  9.000', 2);";
+    ASSERT_EQ(sqlite3_exec(db, first.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    std::string error;
+    auto store = OpenSqliteStore(path, 1, &error);
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_EQ(store->Count(), 3);
+    EXPECT_EQ(store->Find("0300000000000000").value().place, 2);
+    EXPECT_EQ(store->Find("0200000000000000").value().place, 3);
+    EXPECT_EQ(store->PlaceFor(8'000, "0400000000000000"), 3);
+    ASSERT_EQ(store->SaveIfBest(Ride{"0200000000000000", "b", 10'000, TimeText(10'000), 3}),
+              StoreResult::Saved);
+    EXPECT_EQ(store->Find("0100000000000000").value().place, 2);
+    EXPECT_EQ(store->Count(), 3);
 }
 
 TEST_F(SqliteFile, DatabaseOfANewerServerIsNotOpened)

@@ -1,0 +1,106 @@
+#include "rank_buckets.h"
+
+#include <map>
+
+namespace {
+
+// How far the time is shifted for each level's bucket; level 0's 32 makes every time bucket 0.
+constexpr int kShift[kBucketLevels] = {32, 24, 18, 12, 6, 0};
+
+int64_t BucketAt(int level, uint32_t timeMs)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(timeMs) >> kShift[level]);
+}
+
+// The first bucket of a level under the parent bucket that follows `parent`.
+int64_t FirstUnderNext(int level, int64_t parent)
+{
+    return (parent + 1) << (kShift[level - 1] - kShift[level]);
+}
+
+} // namespace
+
+std::array<BucketKey, kBucketLevels> BucketsOf(uint32_t timeMs)
+{
+    std::array<BucketKey, kBucketLevels> keys{};
+    for (int level = 0; level < kBucketLevels; ++level)
+        keys[level] = {level, BucketAt(level, timeMs)};
+    return keys;
+}
+
+std::array<BucketRange, kBucketLevels - 1> RangesAbove(uint32_t timeMs)
+{
+    // A longer time first differs from timeMs at some level, in a later bucket under the same
+    // parent: each such bucket is counted once, at that level.
+    std::array<BucketRange, kBucketLevels - 1> ranges{};
+    for (int level = 1; level < kBucketLevels; ++level)
+        ranges[level - 1] = {level, BucketAt(level, timeMs),
+                             FirstUnderNext(level, BucketAt(level - 1, timeMs))};
+    return ranges;
+}
+
+std::vector<std::pair<BucketKey, int64_t>> CountChanges(std::optional<uint32_t> from,
+                                                        std::optional<uint32_t> to)
+{
+    std::map<std::pair<int, int64_t>, int64_t> changes;
+    if (from) {
+        for (const BucketKey& key : BucketsOf(*from))
+            changes[{key.level, key.bucket}] -= 1;
+    }
+    if (to) {
+        for (const BucketKey& key : BucketsOf(*to))
+            changes[{key.level, key.bucket}] += 1;
+    }
+    std::vector<std::pair<BucketKey, int64_t>> ordered;
+    for (const auto& [key, change] : changes) {
+        if (change != 0)
+            ordered.push_back({BucketKey{key.first, key.second}, change});
+    }
+    return ordered;
+}
+
+std::optional<OffsetInRanking> FindOffset(int64_t offset, const BucketReader& read, bool* failed)
+{
+    *failed = false;
+    if (offset < 0)
+        return std::nullopt;
+    // Down the levels: in each, skip whole buckets (longest first) until the one that holds
+    // the row; its children are the next level's range.
+    int64_t skipped = 0;
+    BucketRange range{1, -1, FirstUnderNext(1, 0)};
+    int64_t bucket = 0;
+    for (int level = 1; level < kBucketLevels; ++level) {
+        const auto counts = read(range);
+        if (!counts) {
+            *failed = true;
+            return std::nullopt;
+        }
+        bool found = false;
+        for (const auto& [b, rows] : *counts) {
+            if (offset < skipped + rows) {
+                bucket = b;
+                found = true;
+                break;
+            }
+            skipped += rows;
+        }
+        if (!found)
+            return std::nullopt;
+        if (level + 1 < kBucketLevels) {
+            const int64_t first = bucket << (kShift[level] - kShift[level + 1]);
+            range = {level + 1, first - 1, FirstUnderNext(level + 1, bucket)};
+        }
+    }
+    return OffsetInRanking{static_cast<uint32_t>(bucket), offset - skipped};
+}
+
+std::string SumAboveSql(const std::function<std::string(int)>& param)
+{
+    std::string sql = "SELECT 0";
+    for (int level = 1; level < kBucketLevels; ++level) {
+        sql += " + (SELECT COALESCE(SUM(rides), 0) FROM rank_counts WHERE level = " +
+               std::to_string(level) + " AND bucket > " + param(2 * level - 1) +
+               " AND bucket < " + param(2 * level) + ")";
+    }
+    return sql;
+}

@@ -1,0 +1,61 @@
+// rank_buckets.h -- the counts of rows per time bucket that every SQL store keeps beside its
+// rows, changed in the same transaction as the row, so that a place is a sum over a few
+// hundred buckets and the total is one row, whatever the table's size.
+//
+// Level 0 is one bucket, the total. Each deeper level splits every bucket of the level above
+// by the next bits of the time (level 1: ms >> 24, then 6 bits a level, level 5: the ms
+// itself), so that a level's buckets under one parent are at most 64 (256 at level 1).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+inline constexpr int kBucketLevels = 6;
+
+struct BucketKey {
+    int level;
+    int64_t bucket;
+};
+
+// The bucket of a time at every level, level 0 first.
+std::array<BucketKey, kBucketLevels> BucketsOf(uint32_t timeMs);
+
+// Buckets after < bucket < before of one level.
+struct BucketRange {
+    int level;
+    int64_t after;
+    int64_t before;
+};
+
+// Ranges, one per level 1..5, whose counts add up to the rows strictly longer than timeMs.
+std::array<BucketRange, kBucketLevels - 1> RangesAbove(uint32_t timeMs);
+
+// The change of the counts when a row's time goes from `from` to `to` (nullopt: no row),
+// ordered by (level, bucket) so that concurrent writers lock count rows in one order; keys
+// whose change is zero are left out.
+std::vector<std::pair<BucketKey, int64_t>> CountChanges(std::optional<uint32_t> from,
+                                                        std::optional<uint32_t> to);
+
+// What a store answers for one level: its non-empty buckets after < bucket < before with
+// their counts, the highest bucket first; nullopt when the database cannot answer.
+using BucketReader = std::function<std::optional<std::vector<std::pair<int64_t, int64_t>>>(
+    const BucketRange& range)>;
+
+// Where the row at `offset` (0 for the first) in ranking order lies: its time and how many
+// rows of that same time rank before it. nullopt when the offset is past the last row or
+// the reader failed (*failed tells which).
+struct OffsetInRanking {
+    uint32_t timeMs;
+    int64_t tiesBefore;
+};
+std::optional<OffsetInRanking> FindOffset(int64_t offset, const BucketReader& read, bool* failed);
+
+// The SQL of one number: the sum of the counts of the RangesAbove ranges. Its parameters
+// are after, before of levels 1..5 in order; param(i) writes the i-th (1-based) placeholder
+// in the store's dialect.
+std::string SumAboveSql(const std::function<std::string(int)>& param);

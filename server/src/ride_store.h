@@ -20,6 +20,7 @@ struct Ride {
     uint32_t timeMs = 0;   // the ranking key
     std::string timeText;  // "%7.3f" seconds, as the game sent it
     int64_t registeredMs = 0; // calendar ms when the ride was registered
+    std::string publicId;  // given by the store with the token's first row, kept after it
 };
 
 struct RankedRide {
@@ -53,6 +54,15 @@ public:
     // The token's row with its place; nullopt when unavailable, a ride with place 0 when the
     // token has no row.
     virtual std::optional<RankedRide> Find(const std::string& token) = 0;
+
+    // The row of a public id, as Find; place 0 when no row has it.
+    virtual std::optional<RankedRide> FindByPublicId(const std::string& publicId) = 0;
+
+    // Rows whose name starts with namePrefix, case-folded (player_keys.h), in the order of
+    // their folded names, from the match at `offset`, at most `count`, with their places;
+    // nullopt when unavailable.
+    virtual std::optional<std::vector<RankedRide>> Search(const std::string& namePrefix,
+                                                          int64_t offset, size_t count) = 0;
 
     // The place a ride of timeMs by token would take now: 1 + the other tokens' rows of at
     // least that time. Ties go below the rows already there. nullopt when unavailable.

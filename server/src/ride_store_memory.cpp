@@ -1,5 +1,7 @@
 #include "ride_store_memory.h"
 
+#include "player_keys.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -25,7 +27,10 @@ public:
         auto it = m_rows.find(ride.token);
         if (it != m_rows.end() && it->second.timeMs >= ride.timeMs)
             return StoreResult::Kept;
-        m_rows[ride.token] = ride;
+        const std::string publicId = it != m_rows.end() ? it->second.publicId : NewPublicId();
+        Ride& row = m_rows[ride.token];
+        row = ride;
+        row.publicId = publicId;
         return StoreResult::Saved;
     }
 
@@ -49,6 +54,39 @@ public:
                 return RankedRide{static_cast<int64_t>(i) + 1, sorted[i]};
         }
         return RankedRide{};
+    }
+
+    std::optional<RankedRide> FindByPublicId(const std::string& publicId) override
+    {
+        std::lock_guard lock(m_mutex);
+        const std::vector<Ride> sorted = Sorted();
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            if (sorted[i].publicId == publicId)
+                return RankedRide{static_cast<int64_t>(i) + 1, sorted[i]};
+        }
+        return RankedRide{};
+    }
+
+    std::optional<std::vector<RankedRide>> Search(const std::string& namePrefix, int64_t offset,
+                                                  size_t count) override
+    {
+        std::lock_guard lock(m_mutex);
+        const std::string prefix = NameKey(namePrefix);
+        const std::vector<Ride> sorted = Sorted();
+        std::vector<std::pair<std::string, RankedRide>> matches; // by folded name, then token
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            const std::string key = NameKey(sorted[i].name);
+            if (!prefix.empty() && key.compare(0, prefix.size(), prefix) == 0)
+                matches.push_back({key, {static_cast<int64_t>(i) + 1, sorted[i]}});
+        }
+        std::sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.first, a.second.ride.token) < std::tie(b.first, b.second.ride.token);
+        });
+        std::vector<RankedRide> rows;
+        for (int64_t i = offset < 0 ? static_cast<int64_t>(matches.size()) : offset;
+             i < static_cast<int64_t>(matches.size()) && rows.size() < count; ++i)
+            rows.push_back(matches[i].second);
+        return rows;
     }
 
     std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) override

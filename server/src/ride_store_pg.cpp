@@ -1,6 +1,7 @@
 #include "ride_store_pg.h"
 
 #include "connection_pool.h"
+#include "player_keys.h"
 #include "rank_buckets.h"
 #include "schema.h"
 
@@ -21,21 +22,37 @@ struct StatementSql {
 };
 
 constexpr StatementSql kFind = {
-    "find", "SELECT token, name, time_ms, time_text, registered_ms FROM rides"
+    "find", "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
             " WHERE token = $1::text"};
 // Inside a registration's transaction: the row is held until it commits.
 constexpr StatementSql kTimeForUpdate = {
     "time_for_update", "SELECT time_ms FROM rides WHERE token = $1::text FOR UPDATE"};
 constexpr StatementSql kInsert = {
     "insert",
-    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms)"
-    " VALUES ($1::text, $2::text, $3::bigint, $4::text, $5::bigint) ON CONFLICT DO NOTHING"};
+    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms, name_key, public_id)"
+    " VALUES ($1::text, $2::text, $3::bigint, $4::text, $5::bigint, $6::bytea, $7::text)"
+    " ON CONFLICT DO NOTHING"};
+// A better ride keeps the row's public id.
 constexpr StatementSql kUpdate = {
     "update", "UPDATE rides SET name = $2::text, time_ms = $3::bigint, time_text = $4::text,"
-              " registered_ms = $5::bigint WHERE token = $1::text"};
+              " registered_ms = $5::bigint, name_key = $6::bytea WHERE token = $1::text"};
+constexpr StatementSql kFindByPublicId = {
+    "find_by_public_id", "SELECT token, name, time_ms, time_text, registered_ms, public_id"
+                         " FROM rides WHERE public_id = $1::text"};
+constexpr StatementSql kSearch = {
+    "search", "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
+              " WHERE name_key >= $1::bytea AND name_key < $2::bytea ORDER BY name_key, token"
+              " LIMIT $3::bigint OFFSET $4::bigint"};
+// Rows written before the keys existed.
+constexpr StatementSql kWithoutKeys = {
+    "without_keys",
+    "SELECT token, name FROM rides WHERE public_id IS NULL OR name_key IS NULL LIMIT 1000"};
+constexpr StatementSql kSetKeys = {
+    "set_keys", "UPDATE rides SET public_id = COALESCE(public_id, $2::text),"
+                " name_key = $3::bytea WHERE token = $1::text"};
 // From the row at a known time and its place among that time's ties (rank_buckets.h).
 constexpr StatementSql kRowsFrom = {
-    "rows_from", "SELECT token, name, time_ms, time_text, registered_ms FROM rides"
+    "rows_from", "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
                  " WHERE time_ms <= $1::bigint ORDER BY time_ms DESC, registered_ms, token"
                  " LIMIT $2::bigint OFFSET $3::bigint"};
 constexpr StatementSql kBuckets = {
@@ -73,8 +90,10 @@ const StatementSql& SumAboveStatement()
 
 std::vector<StatementSql> AllStatements()
 {
-    return {kFind,  kTimeForUpdate, kInsert, kUpdate, kRowsFrom, kBuckets,  kTiesBefore,
-            kTotal, kCountChanges,  kRemove, kBar,    kIsBarred, SumAboveStatement()};
+    return {kFind,        kFindByPublicId, kTimeForUpdate, kInsert,      kUpdate,
+            kSearch,      kWithoutKeys,    kSetKeys,       kRowsFrom,    kBuckets,
+            kTiesBefore,  kTotal,          kCountChanges,  kRemove,      kBar,
+            kIsBarred,    SumAboveStatement()};
 }
 
 // A query's result, cleared whichever way its use ends.
@@ -115,7 +134,20 @@ Ride RideFromRow(const Result& r, int row)
     ride.timeMs = static_cast<uint32_t>(r.Int(row, 2));
     ride.timeText = r.Text(row, 3);
     ride.registeredMs = r.Int(row, 4);
+    ride.publicId = r.Text(row, 5);
     return ride;
+}
+
+// Bytes as a bytea parameter in text form: a backslash, "x", two hexadecimal digits a byte.
+std::string ByteaText(const std::string& bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "\\x";
+    for (unsigned char b : bytes) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0xF];
+    }
+    return text;
 }
 
 class Connection : public MigrationTarget {
@@ -248,6 +280,10 @@ public:
                 return false;
             }
         }
+        if (!FillKeys(first)) {
+            *error = "filling in the players' keys failed: " + first.Error();
+            return false;
+        }
         return true;
     }
 
@@ -266,9 +302,10 @@ public:
                 Result old(c->Run(kTimeForUpdate, {ride.token}));
                 if (!old.Ok())
                     return false;
-                const std::vector<std::string> values = {ride.token, ride.name,
-                                                         std::to_string(ride.timeMs), ride.timeText,
-                                                         std::to_string(ride.registeredMs)};
+                std::vector<std::string> values = {ride.token, ride.name,
+                                                   std::to_string(ride.timeMs), ride.timeText,
+                                                   std::to_string(ride.registeredMs),
+                                                   ByteaText(NameKey(ride.name))};
                 std::optional<uint32_t> from;
                 if (old.Rows() > 0) {
                     from = static_cast<uint32_t>(old.Int(0, 0));
@@ -277,6 +314,7 @@ public:
                     if (!Result(c->Run(kUpdate, values)).Ok())
                         return false;
                 } else {
+                    values.push_back(NewPublicId());
                     Result inserted(c->Run(kInsert, values));
                     if (!inserted.Ok() || inserted.Changed() == 0) {
                         raced = inserted.Ok();
@@ -318,20 +356,37 @@ public:
     std::optional<RankedRide> Find(const std::string& token) override
     {
         Borrowed c(m_pool);
-        Result r(c->Run(kFind, {token}));
+        return FindOne(*c, kFind, token);
+    }
+
+    std::optional<RankedRide> FindByPublicId(const std::string& publicId) override
+    {
+        Borrowed c(m_pool);
+        return FindOne(*c, kFindByPublicId, publicId);
+    }
+
+    std::optional<std::vector<RankedRide>> Search(const std::string& namePrefix, int64_t offset,
+                                                  size_t count) override
+    {
+        Borrowed c(m_pool);
+        const std::string from = NameKey(namePrefix);
+        const std::string to = KeyAfterPrefix(from);
+        std::vector<RankedRide> rows;
+        if (from.empty() || to.empty() || offset < 0)
+            return rows;
+        Result r(c->Run(kSearch, {ByteaText(from), ByteaText(to), std::to_string(count),
+                                  std::to_string(offset)}));
         if (!r.Ok())
             return std::nullopt;
-        RankedRide found;
-        if (r.Rows() == 0)
-            return found;
-        found.ride = RideFromRow(r, 0);
-        const std::optional<int64_t> above = SumAbove(*c, found.ride.timeMs);
-        Result ties(c->Run(kTiesBefore, {std::to_string(found.ride.timeMs),
-                                         std::to_string(found.ride.registeredMs), token}));
-        if (!above || !ties.Ok() || ties.Rows() != 1)
-            return std::nullopt;
-        found.place = *above + ties.Int(0, 0) + 1;
-        return found;
+        for (int i = 0; i < r.Rows(); ++i) {
+            RankedRide row{0, RideFromRow(r, i)};
+            const std::optional<int64_t> place = PlaceOf(*c, row.ride);
+            if (!place)
+                return std::nullopt;
+            row.place = *place;
+            rows.push_back(std::move(row));
+        }
+        return rows;
     }
 
     std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) override
@@ -397,6 +452,57 @@ private:
         if (!r.Ok())
             return StoreResult::Unavailable;
         return r.Rows() > 0 ? StoreResult::Barred : StoreResult::Kept;
+    }
+
+    // The row that a one-row statement finds by key, with its place; place 0 when none.
+    static std::optional<RankedRide> FindOne(Connection& c, const StatementSql& statement,
+                                             const std::string& key)
+    {
+        Result r(c.Run(statement, {key}));
+        if (!r.Ok())
+            return std::nullopt;
+        RankedRide found;
+        if (r.Rows() == 0)
+            return found;
+        found.ride = RideFromRow(r, 0);
+        const std::optional<int64_t> place = PlaceOf(c, found.ride);
+        if (!place)
+            return std::nullopt;
+        found.place = *place;
+        return found;
+    }
+
+    // 1 + the rows longer than the ride's, + those as long that rank before it.
+    static std::optional<int64_t> PlaceOf(Connection& c, const Ride& ride)
+    {
+        const std::optional<int64_t> above = SumAbove(c, ride.timeMs);
+        Result ties(c.Run(kTiesBefore, {std::to_string(ride.timeMs),
+                                        std::to_string(ride.registeredMs), ride.token}));
+        if (!above || !ties.Ok() || ties.Rows() != 1)
+            return std::nullopt;
+        return *above + ties.Int(0, 0) + 1;
+    }
+
+    // Gives rows written before the keys existed their public id and name key.
+    static bool FillKeys(Connection& c)
+    {
+        for (;;) {
+            Result r(c.Run(kWithoutKeys, {}));
+            if (!r.Ok())
+                return false;
+            if (r.Rows() == 0)
+                return true;
+            const bool done = c.InTransaction([&] {
+                for (int i = 0; i < r.Rows(); ++i) {
+                    if (!Result(c.Run(kSetKeys, {r.Text(i, 0), NewPublicId(),
+                                                 ByteaText(NameKey(r.Text(i, 1)))})).Ok())
+                        return false;
+                }
+                return true;
+            });
+            if (!done)
+                return false;
+        }
     }
 
     static std::optional<int64_t> Total(Connection& c)

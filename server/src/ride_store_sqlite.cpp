@@ -1,6 +1,7 @@
 #include "ride_store_sqlite.h"
 
 #include "connection_pool.h"
+#include "player_keys.h"
 #include "rank_buckets.h"
 #include "schema.h"
 
@@ -23,16 +24,29 @@ constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
 // checkpoint never finds it unused, and a long log slows every read.
 constexpr int kRestartFrames = 4096;
 
+// A better ride keeps the row's public id.
 constexpr const char* kSave =
-    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms)"
-    " VALUES (?1, ?2, ?3, ?4, ?5)"
+    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms, public_id, name_key)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
     " ON CONFLICT (token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
-    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms";
+    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms,"
+    "  name_key = excluded.name_key";
+constexpr const char* kFindByPublicId =
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
+    " WHERE public_id = ?1";
+constexpr const char* kSearch =
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
+    " WHERE name_key >= ?1 AND name_key < ?2 ORDER BY name_key, token LIMIT ?3 OFFSET ?4";
+// Rows written before the keys existed.
+constexpr const char* kWithoutKeys =
+    "SELECT token, name FROM rides WHERE public_id IS NULL OR name_key IS NULL LIMIT 1000";
+constexpr const char* kSetKeys =
+    "UPDATE rides SET public_id = COALESCE(public_id, ?2), name_key = ?3 WHERE token = ?1";
 constexpr const char* kFind =
-    "SELECT token, name, time_ms, time_text, registered_ms FROM rides WHERE token = ?1";
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides WHERE token = ?1";
 // From the row at a known time and its place among that time's ties (rank_buckets.h).
 constexpr const char* kRowsFrom =
-    "SELECT token, name, time_ms, time_text, registered_ms FROM rides WHERE time_ms <= ?1"
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides WHERE time_ms <= ?1"
     " ORDER BY time_ms DESC, registered_ms, token LIMIT ?2 OFFSET ?3";
 constexpr const char* kBuckets =
     "SELECT bucket, rides FROM rank_counts WHERE level = ?1 AND bucket > ?2 AND bucket < ?3"
@@ -77,6 +91,10 @@ public:
         sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
     void Bind(int i, int64_t value) { sqlite3_bind_int64(m_stmt, i, value); }
+    void BindBytes(int i, const std::string& bytes)
+    {
+        sqlite3_bind_blob(m_stmt, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step() { return sqlite3_step(m_stmt); }
     int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
@@ -109,6 +127,10 @@ struct Statements {
     bool ok = true; // false when one failed to prepare
     Statement save{Prepared(kSave)};
     Statement find{Prepared(kFind)};
+    Statement findByPublicId{Prepared(kFindByPublicId)};
+    Statement search{Prepared(kSearch)};
+    Statement withoutKeys{Prepared(kWithoutKeys)};
+    Statement setKeys{Prepared(kSetKeys)};
     Statement rowsFrom{Prepared(kRowsFrom)};
     Statement buckets{Prepared(kBuckets)};
     Statement sumAbove{Prepared(SumAboveText().c_str())};
@@ -136,6 +158,7 @@ Ride RideFromRow(const Statement& s)
     ride.timeMs = static_cast<uint32_t>(s.Int(2));
     ride.timeText = s.Text(3);
     ride.registeredMs = s.Int(4);
+    ride.publicId = s.Text(5);
     return ride;
 }
 
@@ -249,7 +272,7 @@ public:
             *error = std::string("migration failed: ") + sqlite3_errmsg(m_writer->Db());
             return false;
         }
-        if (!m_writer->Prepare()) {
+        if (!m_writer->Prepare() || !FillKeys()) {
             *error = sqlite3_errmsg(m_writer->Db());
             return false;
         }
@@ -304,6 +327,8 @@ public:
             s.save.Bind(3, static_cast<int64_t>(ride.timeMs));
             s.save.Bind(4, ride.timeText);
             s.save.Bind(5, ride.registeredMs);
+            s.save.Bind(6, NewPublicId());
+            s.save.BindBytes(7, NameKey(ride.name));
             if (s.save.Step() != SQLITE_DONE || !ChangeCounts(s, old, ride.timeMs))
                 return false;
             result = StoreResult::Saved;
@@ -338,27 +363,44 @@ public:
     std::optional<RankedRide> Find(const std::string& token) override
     {
         Reader reader(m_readers);
+        return FindOne(reader->statements(), reader->statements().find, token);
+    }
+
+    std::optional<RankedRide> FindByPublicId(const std::string& publicId) override
+    {
+        Reader reader(m_readers);
+        return FindOne(reader->statements(), reader->statements().findByPublicId, publicId);
+    }
+
+    std::optional<std::vector<RankedRide>> Search(const std::string& namePrefix, int64_t offset,
+                                                  size_t count) override
+    {
+        Reader reader(m_readers);
         Statements& s = reader->statements();
-        RankedRide found;
+        const std::string from = NameKey(namePrefix);
+        const std::string to = KeyAfterPrefix(from);
+        std::vector<RankedRide> rows;
+        if (from.empty() || to.empty() || offset < 0)
+            return rows;
         {
-            ResetOnExit reset{s.find};
-            s.find.Bind(1, token);
-            const int rc = s.find.Step();
-            if (rc == SQLITE_DONE)
-                return found;
-            if (rc != SQLITE_ROW)
+            ResetOnExit reset{s.search};
+            s.search.BindBytes(1, from);
+            s.search.BindBytes(2, to);
+            s.search.Bind(3, static_cast<int64_t>(count));
+            s.search.Bind(4, offset);
+            int rc;
+            while ((rc = s.search.Step()) == SQLITE_ROW)
+                rows.push_back({0, RideFromRow(s.search)});
+            if (rc != SQLITE_DONE)
                 return std::nullopt;
-            found.ride = RideFromRow(s.find);
         }
-        const std::optional<int64_t> above = SumAbove(s, found.ride.timeMs);
-        s.tiesBefore.Bind(1, static_cast<int64_t>(found.ride.timeMs));
-        s.tiesBefore.Bind(2, found.ride.registeredMs);
-        s.tiesBefore.Bind(3, found.ride.token);
-        const std::optional<int64_t> ties = NumberOf(s.tiesBefore);
-        if (!above || !ties)
-            return std::nullopt;
-        found.place = *above + *ties + 1;
-        return found;
+        for (RankedRide& row : rows) {
+            const std::optional<int64_t> place = PlaceOf(s, row.ride);
+            if (!place)
+                return std::nullopt;
+            row.place = *place;
+        }
+        return rows;
     }
 
     std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) override
@@ -444,6 +486,72 @@ private:
         if (rc == SQLITE_ROW)
             *time = static_cast<uint32_t>(s.find.Int(2));
         return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    }
+
+    // The row that a one-row statement finds by key, with its place; place 0 when none.
+    static std::optional<RankedRide> FindOne(Statements& s, Statement& statement, const std::string& key)
+    {
+        RankedRide found;
+        {
+            ResetOnExit reset{statement};
+            statement.Bind(1, key);
+            const int rc = statement.Step();
+            if (rc == SQLITE_DONE)
+                return found;
+            if (rc != SQLITE_ROW)
+                return std::nullopt;
+            found.ride = RideFromRow(statement);
+        }
+        const std::optional<int64_t> place = PlaceOf(s, found.ride);
+        if (!place)
+            return std::nullopt;
+        found.place = *place;
+        return found;
+    }
+
+    // 1 + the rows longer than the ride's, + those as long that rank before it.
+    static std::optional<int64_t> PlaceOf(Statements& s, const Ride& ride)
+    {
+        const std::optional<int64_t> above = SumAbove(s, ride.timeMs);
+        s.tiesBefore.Bind(1, static_cast<int64_t>(ride.timeMs));
+        s.tiesBefore.Bind(2, ride.registeredMs);
+        s.tiesBefore.Bind(3, ride.token);
+        const std::optional<int64_t> ties = NumberOf(s.tiesBefore);
+        if (!above || !ties)
+            return std::nullopt;
+        return *above + *ties + 1;
+    }
+
+    // Gives rows written before the keys existed their public id and name key.
+    bool FillKeys()
+    {
+        Statements& s = m_writer->statements();
+        for (;;) {
+            std::vector<std::pair<std::string, std::string>> rows; // token, name
+            {
+                ResetOnExit reset{s.withoutKeys};
+                int rc;
+                while ((rc = s.withoutKeys.Step()) == SQLITE_ROW)
+                    rows.push_back({s.withoutKeys.Text(0), s.withoutKeys.Text(1)});
+                if (rc != SQLITE_DONE)
+                    return false;
+            }
+            if (rows.empty())
+                return true;
+            const bool done = m_writer->InTransaction([&] {
+                for (const auto& [token, name] : rows) {
+                    ResetOnExit reset{s.setKeys};
+                    s.setKeys.Bind(1, token);
+                    s.setKeys.Bind(2, NewPublicId());
+                    s.setKeys.BindBytes(3, NameKey(name));
+                    if (s.setKeys.Step() != SQLITE_DONE)
+                        return false;
+                }
+                return true;
+            });
+            if (!done)
+                return false;
+        }
     }
 
     // The rows longer than timeMs, from the counts.

@@ -31,6 +31,14 @@ constexpr Migration kMigrations[] = {
         "  SELECT 4, time_ms / 64, COUNT(*) FROM rides GROUP BY time_ms / 64;"
         "INSERT INTO rank_counts (level, bucket, rides)"
         "  SELECT 5, time_ms, COUNT(*) FROM rides GROUP BY time_ms;"},
+    // A player's public id (player_keys.h) and the folded name the search runs on. BYTEA
+    // is bytes in PostgreSQL; in SQLite the name gives no text affinity, so the key stays
+    // the blob it is bound as, and both compare it byte by byte whatever the collation.
+    // Rows already there get both when a store opens.
+    {3, "ALTER TABLE rides ADD COLUMN public_id TEXT;"
+        "ALTER TABLE rides ADD COLUMN name_key BYTEA;"
+        "CREATE UNIQUE INDEX rides_by_public_id ON rides (public_id);"
+        "CREATE INDEX rides_by_name_key ON rides (name_key, token);"},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // One contract for every store: the same rules whether the rows live in memory, in SQLite
 // or in PostgreSQL.
+#include "player_keys.h"
 #include "server_test_support.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,68 @@ TEST_P(RideStoreContract, ConcurrentSavesOfOneTokenKeepTheLongest)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(TopTimesMs(*store), (std::vector<uint32_t>{1'000 + 49 * 4 + 3}));
+}
+
+TEST_P(RideStoreContract, APlayerHasAPublicIdThatIsNotTheTokenAndKeepsIt)
+{
+    ASSERT_EQ(store->SaveIfBest(RideOf(kTokenA, 5'000)), StoreResult::Saved);
+    ASSERT_EQ(store->SaveIfBest(RideOf(kTokenB, 6'000)), StoreResult::Saved);
+    const RankedRide a = store->Find(kTokenA).value();
+    EXPECT_TRUE(IsPublicId(a.ride.publicId)) << a.ride.publicId;
+    EXPECT_EQ(a.ride.publicId.find(kTokenA), std::string::npos);
+    EXPECT_NE(a.ride.publicId, store->Find(kTokenB).value().ride.publicId);
+
+    ASSERT_EQ(store->SaveIfBest(RideOf(kTokenA, 7'000, 2000, "better")), StoreResult::Saved);
+    const RankedRide found = store->FindByPublicId(a.ride.publicId).value();
+    EXPECT_EQ(found.place, 1);
+    EXPECT_EQ(found.ride.token, kTokenA);
+    EXPECT_EQ(found.ride.name, "better");
+    EXPECT_EQ(found.ride.publicId, a.ride.publicId) << "a better ride keeps the id";
+    EXPECT_EQ(store->Rows(0, 1).value()[0].ride.publicId, a.ride.publicId);
+    EXPECT_EQ(store->FindByPublicId("0123456789abcdef").value().place, 0);
+}
+
+TEST_P(RideStoreContract, SearchFindsNamesByAPrefixWhateverTheirCase)
+{
+    const char* names[] = {"Annie", "annabel", "ANNE", "Bob", "ミロン", "ミカ", "%x", "_y",
+                           "Ärger", "ärmel", "Ann'; --"};
+    uint32_t ms = 10'000;
+    int token = 1;
+    for (const char* name : names)
+        ASSERT_EQ(store->SaveIfBest(RideOf("0" + std::to_string(token++) + "00000000000000",
+                                           ms -= 100, 1, name)),
+                  StoreResult::Saved);
+    auto found = [&](const std::string& prefix, int64_t offset = 0, size_t count = 10) {
+        std::string shown;
+        const std::vector<RankedRide> rows = store->Search(prefix, offset, count).value();
+        for (const RankedRide& row : rows)
+            shown += (shown.empty() ? "" : ",") + row.ride.name + "#" + std::to_string(row.place);
+        return shown;
+    };
+    struct Case {
+        const char* name;
+        std::string prefix;
+        int64_t offset;
+        std::string expected;
+    } cases[] = {
+        {"lower case", "ann", 0, "Ann'; --#11,annabel#2,ANNE#3,Annie#1"},
+        {"upper case", "ANNI", 0, "Annie#1"},
+        {"a whole name", "bob", 0, "Bob#4"},
+        {"a script without case", "ミ", 0, "ミカ#6,ミロン#5"},
+        {"a letter beyond ASCII", "ÄR", 0, "Ärger#9,ärmel#10"},
+        {"a wildcard of SQL is a character", "%", 0, "%x#7"},
+        {"another wildcard", "_", 0, "_y#8"},
+        {"a quote", "ann'", 0, "Ann'; --#11"},
+        {"no match", "zed", 0, ""},
+        {"nothing asked", "", 0, ""},
+        {"the second match on", "ann", 1, "annabel#2,ANNE#3,Annie#1"},
+        {"past the matches", "ann", 9, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(found(c.prefix, c.offset), c.expected);
+    }
+    EXPECT_EQ(found("ann", 1, 1), "annabel#2");
 }
 
 TEST_P(RideStoreContract, PagesStartAtAnyOffsetAndEndAtTheLastRow)

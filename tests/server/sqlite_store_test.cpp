@@ -1,5 +1,6 @@
 // What only the file store has: rows that outlive the process, and a schema that is
 // migrated once and never guessed at.
+#include "player_keys.h"
 #include "ride_store_sqlite.h"
 #include "schema.h"
 #include "score_intake.h"
@@ -63,6 +64,10 @@ TEST_F(SqliteFile, RowsOfAnOlderSchemaAreCountedWhenItIsMigrated)
     EXPECT_EQ(store->Find("0300000000000000").value().place, 2);
     EXPECT_EQ(store->Find("0200000000000000").value().place, 3);
     EXPECT_EQ(store->PlaceFor(8'000, "0400000000000000"), 3);
+    const RankedRide c = store->Find("0300000000000000").value();
+    EXPECT_TRUE(IsPublicId(c.ride.publicId)) << "rows already there get a public id";
+    EXPECT_EQ(store->FindByPublicId(c.ride.publicId).value().ride.token, "0300000000000000");
+    EXPECT_EQ(store->Search("C", 0, 10).value().at(0).ride.token, "0300000000000000");
     ASSERT_EQ(store->SaveIfBest(Ride{"0200000000000000", "b", 10'000, TimeText(10'000), 3}),
               StoreResult::Saved);
     EXPECT_EQ(store->Find("0100000000000000").value().place, 2);

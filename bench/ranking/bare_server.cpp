@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <string>
 
-int main(int argc, char** argv)
+int main()
 {
-    HttpServerLimits limits;
-    if (argc > 1)
-        limits.workerThreads = std::stoul(argv[1]);
+    HttpServerLimits limits; // the server's defaults
     HttpServer server([](const HttpRequest&) {
         HttpResponse response;
         response.body = "<!DOCTYPE html><p>ok</p>\n";

@@ -1,8 +1,9 @@
 // Load on the ranking server over loopback, for SQLite and for PostgreSQL, beside the bare
-// HTTP layer (the limit): registrations per second, page reads per second, p50/p99 latency
-// at a fixed offered rate, and page reads from two server processes on one PostgreSQL
-// against one. Every phase is bounded in requests and in seconds.
-//   bench_ranking SERVER BARE_SERVER PG_CLUSTER_SCRIPT
+// HTTP layer (the limit) and a bare cpp-httplib server (the reference the layer replaced):
+// registrations per second, page reads per second, p50/p99 latency at a fixed offered rate
+// (also spread over 32 and over 64 connections), and page reads from two server processes on
+// one PostgreSQL against one. Every phase is bounded in requests and in seconds.
+//   bench_ranking SERVER BARE_SERVER BARE_HTTPLIB_SERVER PG_CLUSTER_SCRIPT
 //
 // [SECTION] processes   starting and stopping the servers and the cluster
 // [SECTION] load        closed-loop throughput, open-loop latency at a fixed rate
@@ -114,14 +115,15 @@ struct Latency {
 
 // Request i is due at start + i / rate; its latency runs from when it was due, so a slow
 // answer also counts against the requests queued behind it.
-Latency FixedRate(int port, const Request& request, size_t firstIndex = 0)
+Latency FixedRate(int port, const Request& request, size_t firstIndex = 0,
+                  int connections = kLatencyConnections)
 {
     const size_t count = static_cast<size_t>(kOfferedRate * kLatencySeconds);
     std::vector<double> latencies(count, -1);
     const auto start = Clock::now() + std::chrono::milliseconds(50);
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
-    for (int t = 0; t < kLatencyConnections; ++t) {
+    for (int t = 0; t < connections; ++t) {
         pool.emplace_back([&] {
             httplib::Client client = ClientOf(port);
             for (size_t i = next++; i < count; i = next++) {
@@ -185,6 +187,8 @@ struct DbFigures {
     Throughput reads;
     Latency readLatency;
     Latency registerLatency;
+    Latency readsOver32; // the same offered rate spread over 32 connections
+    Latency readsOver64; // and over 64
 };
 
 DbFigures MeasureDb(const char* label, const std::string& server, const std::string& db)
@@ -202,6 +206,10 @@ DbFigures MeasureDb(const char* label, const std::string& server, const std::str
     PrintLatency(label, "page reads", f.readLatency);
     f.registerLatency = FixedRate(p.port, Register, 1'000'000);
     PrintLatency(label, "registrations", f.registerLatency);
+    f.readsOver32 = FixedRate(p.port, ReadPage, 0, 32);
+    PrintLatency(label, "page reads, 32 conns", f.readsOver32);
+    f.readsOver64 = FixedRate(p.port, ReadPage, 0, 64);
+    PrintLatency(label, "page reads, 64 conns", f.readsOver64);
     Stop(p);
     return f;
 }
@@ -222,23 +230,27 @@ std::string Fixed(double value, int decimals)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_ranking SERVER BARE_SERVER PG_CLUSTER_SCRIPT\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: bench_ranking SERVER BARE_SERVER BARE_HTTPLIB_SERVER PG_CLUSTER_SCRIPT\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    const std::string server = argv[1], bare = argv[2], cluster = argv[3];
+    const std::string server = argv[1], bare = argv[2], bareHttplib = argv[3], cluster = argv[4];
     char folder[] = "/tmp/mg-ranking-bench.XXXXXX";
     if (!mkdtemp(folder))
         return 1;
     const std::string dir = folder;
 
-    Process b = Start({bare, "8"});
+    Process b = Start({bare});
     const Throughput bareReads = ClosedLoop({b.port}, kClientThreads, ReadPage);
     PrintThroughput("bare", "reads", bareReads);
     const Latency bareLatency = FixedRate(b.port, ReadPage);
     PrintLatency("bare", "reads", bareLatency);
     Stop(b);
+    Process h = Start({bareHttplib});
+    const Throughput httplibReads = ClosedLoop({h.port}, kClientThreads, ReadPage);
+    PrintThroughput("httplib", "reads (reference)", httplibReads);
+    Stop(h);
 
     const DbFigures sqlite = MeasureDb("sqlite", server, dir + "/ranking.sqlite3");
 
@@ -275,6 +287,13 @@ int main(int argc, char** argv)
          Fixed(sqlite.reads.perSecond / bareReads.perSecond, 2) + " of bare");
     Goal("postgres page reads >= half the bare rate", pg.reads.perSecond >= bareReads.perSecond / 2,
          Fixed(pg.reads.perSecond / bareReads.perSecond, 2) + " of bare");
+    Goal("sqlite page reads >= the bare cpp-httplib rate",
+         sqlite.reads.perSecond >= httplibReads.perSecond,
+         Fixed(sqlite.reads.perSecond / httplibReads.perSecond, 2) + " of cpp-httplib");
+    // "No worse" within a millisecond: the 64 client threads add their own scheduling noise.
+    Goal("sqlite page p99 over 64 conns <= over 32 (+1 ms)",
+         sqlite.readsOver64.p99Ms <= sqlite.readsOver32.p99Ms + 1 && sqlite.readsOver64.failed == 0,
+         Fixed(sqlite.readsOver32.p99Ms, 2) + " ms at 32, " + Fixed(sqlite.readsOver64.p99Ms, 2) + " ms at 64");
     Goal("sqlite registrations >= 5000/s", sqlite.registrations.perSecond >= 5000,
          Fixed(sqlite.registrations.perSecond, 0) + "/s");
     for (const auto& [label, l] : {std::pair{"sqlite page", sqlite.readLatency},

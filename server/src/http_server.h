@@ -2,9 +2,17 @@
 // our own request and response types and one handler function, so the library can be
 // exchanged without touching a route.
 //
-// Requests are served on a fixed pool of worker threads; the handler is called on any of them
-// at the same time. Stop() (from any thread) closes the listening socket, lets requests in
-// flight finish and makes Run() return.
+// No client can hold the server: connections wait on an event loop, not on a thread; a
+// request's head and body must arrive within one deadline, the head within its size and
+// field count, the body within its limit (refused as soon as that is known, never buffered
+// past it); one address may hold only so many connections. Every refusal is answered with
+// its status and reaches the logger like an answered request. Pipelined requests are
+// answered in order; HEAD is answered as GET without the body.
+//
+// The handler is called on any of the serving threads at the same time, and may block (a
+// database): the others go on serving. Stop() (from any thread) closes the listening socket,
+// lets requests in flight finish, closes the rest and makes Run() return, within the stop
+// bound whatever the clients do.
 #pragma once
 
 #include <atomic>
@@ -13,36 +21,58 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 struct HttpRequest {
     std::string method;     // "GET", "POST", ...
-    std::string path;       // without the query
+    std::string path;       // without the query, percent-decoded
     std::string query;      // raw text after '?', undecoded ("" when none)
     std::map<std::string, std::string> form; // decoded query and urlencoded form fields, first wins
-    std::string clientAddress; // the peer's IP address as text
+    std::string clientAddress; // the peer's IP address as text (an IPv4-mapped peer as IPv4)
     std::string forwardedFor;  // the X-Forwarded-For header, as a proxy in front sets it
+    std::string contentType;   // the Content-Type header ("" when none)
+    std::string body;          // the body as sent (any bytes), at most the body limit
+    // Every header as received, names in lower case, in order.
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // The first header of that (lower-case) name; "" when there is none.
+    std::string_view Header(std::string_view lowerName) const;
 };
 
 struct HttpResponse {
     int status = 200;
     std::string contentType = "text/html; charset=utf-8";
-    std::string body;
-    int retryAfterSeconds = 0; // sent as Retry-After when > 0
+    std::string body;           // any bytes
+    int retryAfterSeconds = 0;  // sent as Retry-After when > 0
+    // More headers to send (a name and a value without line breaks).
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Why, for the log line only (never sent): the database's error behind a 5xx, the limit
+    // behind a refusal.
+    std::string logNote;
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 
-// One line per request, called after it was answered.
+// One line per request, called after it was answered; also for the requests the HTTP layer
+// refuses itself (their request holds what was read of it, perhaps nothing).
 using HttpLogger = std::function<void(const HttpRequest&, const HttpResponse&, double ms)>;
 
 struct HttpServerLimits {
-    size_t maxBodyBytes = 4096;  // larger bodies get 413
-    // The library keeps a thread on each open connection, idle keep-alive ones included, so
-    // there are many threads and an idle connection is closed soon.
-    size_t workerThreads = 32;
-    int readTimeoutMs = 5000;
-    int keepAliveIdleMs = 1000;
-    size_t keepAliveRequests = 100; // requests on one connection before it is closed
+    size_t maxBodyBytes = 4096;          // larger bodies get 413
+    size_t maxRequestLineBytes = 8192;   // a longer request line gets 414
+    size_t maxHeaderBytes = 16384;       // more header bytes than this get 431
+    size_t maxHeaderCount = 100;         // more header fields than this get 431
+    int requestTimeoutMs = 10'000;       // a request's head and body; then 408 and closed
+    int idleTimeoutMs = 5'000;           // a kept-alive connection with no request is closed
+    size_t workerThreads = 16;           // threads serving the loop and running the handler
+    size_t maxConnections = 20'000;      // open connections in all; more are refused
+    size_t maxConnectionsPerAddress = 64; // open connections of one client address
+    int listenBacklog = 4096;            // connections the kernel queues before accept
+    int stopTimeoutMs = 5'000;           // Stop(): the longest wait for requests in flight
+    // Addresses not held to maxConnectionsPerAddress (a proxy in front speaks for many).
+    std::function<bool(const std::string& address)> uncappedAddress;
 };
 
 class HttpServer {
@@ -52,8 +82,9 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds host:port (port 0: any free port). False when the address cannot be bound.
-    bool Bind(const std::string& host, int port);
+    // Binds host:port (port 0: any free port). False, with the reason in *error when given,
+    // when the address cannot be bound (a port in use is never shared with another server).
+    bool Bind(const std::string& host, int port, std::string* error = nullptr);
     // The bound port, after a successful Bind.
     int Port() const { return m_port; }
     // Serves until Stop(); false when serving could not start.
@@ -66,7 +97,4 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     int m_port = 0;
-    std::atomic<bool> m_entered{false};
-    std::atomic<bool> m_done{false};
-    std::atomic<bool> m_stopRequested{false};
 };

@@ -82,9 +82,10 @@ int Serve(const ServerConfig& config, RideStore& store, const sigset_t& endSigna
     RankingApp app(store, CalendarMs, config.limits);
     HttpServer server([&app](const HttpRequest& r) { return app.Serve(r); },
                       config.logRequests ? HttpLogger(LogRequest) : HttpLogger(), config.http);
-    if (!server.Bind(config.listenHost, config.listenPort)) {
-        std::fprintf(stderr, "cannot listen on %s:%d\n", config.listenHost.c_str(),
-                     config.listenPort);
+    std::string why;
+    if (!server.Bind(config.listenHost, config.listenPort, &why)) {
+        std::fprintf(stderr, "cannot listen on %s:%d: %s\n", config.listenHost.c_str(),
+                     config.listenPort, why.c_str());
         return 1;
     }
     // The first line of output names the address: a caller that asked for port 0 reads it.

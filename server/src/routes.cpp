@@ -24,8 +24,9 @@ HttpResponse Dispatch(std::span<const Route> routes, const HttpRequest& request,
                       RouteContext& context)
 {
     bool pathKnown = false;
-    // HEAD is answered as GET; the library leaves out the body.
-    const std::string_view method = request.method == "HEAD" ? "GET" : request.method;
+    // HEAD is answered as GET; the HTTP layer leaves out the body.
+    const std::string_view method =
+        request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
     for (const Route& route : routes) {
         if (route.path != request.path)
             continue;

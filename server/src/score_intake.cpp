@@ -61,12 +61,8 @@ const char* IntakeErrorText(IntakeError error)
 
 std::string TokenText(const InstallToken& token)
 {
-    uint8_t bytes[8];
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<uint8_t>(token.tickCount >> (8 * i));
-        bytes[4 + i] = static_cast<uint8_t>(token.calendarTime >> (8 * i));
-    }
-    return HexEncode(bytes, sizeof bytes);
+    const auto bytes = TokenToBytes(token);
+    return HexEncode(bytes.data(), bytes.size());
 }
 
 std::optional<std::string_view> MessageOfQuery(std::string_view query)

@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-inline constexpr const char* kProductCode = "MX100"; // the game's code, the message's first text
-
 struct IntakeLimits {
     uint32_t minRideMs = 500;     // shorter rides are not plausible
     uint32_t maxRideMs = 600'000; // nor are longer ones

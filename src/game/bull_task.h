@@ -1,7 +1,8 @@
 // bull_task.h -- the bull: trots while idle, and during a ride bucks at a rate set by speed,
 // rearing (pitch up to +3.75) or kicking (down to -3.75); at the height of each buck it
 // pushes the rider's lean one unit further off balance. After a fall it runs off to the
-// left. The only code that writes pitch; runs every tick before MainTask.
+// left. The only code that moves pitch during a ride (MainTask sets it upright, 0, when a
+// ride starts); runs every tick before MainTask.
 #pragma once
 
 #include <cstdint>

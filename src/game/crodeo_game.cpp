@@ -3,6 +3,7 @@
 #include "frame_step/frame_step.h"
 #include "framework/mg_task.h"
 #include "game/setup.h"
+#include "records/core/mg_info_record.h"
 
 CRodeoGame::CRodeoGame() { mgSetGameSetUp(SetUpGame); }
 
@@ -12,7 +13,7 @@ void CRodeoGame::GetInfo(MgGameInfo* info)
 {
     info->title = "ミロンのロデオ";
     info->version = "1.00";
-    info->code = "MX100";
+    info->code = kProductCode;
     info->scoreUnit = "秒ミロン";
     info->width = 400;
     info->height = 300;

@@ -9,12 +9,45 @@
 #include "media/sprite.h"
 #include "platform/keyboard.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
-constexpr MgStateFn kMainStates[] = {Title, Ready, Ride, FallRight, FallLeft, Landed, Result,
-                                     mgTaskEnd};
+// The state word indexes the scheduler's table, so each row names its state and the rows
+// are checked against MainState: one per state, in its order, mgTaskEnd at End.
+struct MainStateRow {
+    MainState state;
+    MgStateFn run;
+};
+constexpr MainStateRow kMainStateRows[] = {
+    {MainState::Title, Title},         {MainState::Ready, Ready},
+    {MainState::Ride, Ride},           {MainState::FallRight, FallRight},
+    {MainState::FallLeft, FallLeft},   {MainState::Landed, Landed},
+    {MainState::Result, Result},       {MainState::End, mgTaskEnd},
+};
+
+constexpr bool RowsInStateOrder()
+{
+    for (size_t i = 0; i < std::size(kMainStateRows); ++i) {
+        if (static_cast<size_t>(kMainStateRows[i].state) != i)
+            return false;
+    }
+    const MainStateRow& last = kMainStateRows[std::size(kMainStateRows) - 1];
+    return last.state == MainState::End && last.run == mgTaskEnd;
+}
+static_assert(RowsInStateOrder(), "kMainStateRows: one row per MainState, in its order, End last");
+
+constexpr std::array<MgStateFn, std::size(kMainStateRows)> MainStateTable()
+{
+    std::array<MgStateFn, std::size(kMainStateRows)> table{};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = kMainStateRows[i].run;
+    return table;
+}
+constexpr std::array<MgStateFn, std::size(kMainStateRows)> kMainStates = MainStateTable();
 
 constexpr float kStartSpeed = 0.1f;
 constexpr float kFastStartSpeed = 1.0f; // R held when the ride starts
@@ -122,7 +155,7 @@ void Fall(const FallFrames& frames)
 
 void CreateMainTask()
 {
-    CreateGameTask<MainWork>(kMainStates, kMainTaskPriority);
+    CreateGameTask<MainWork>(kMainStates.data(), kMainTaskPriority);
 }
 
 void Title()

@@ -29,9 +29,6 @@ void klDrawMakePalette(const MgColorTableEntry* table);
 // Realises an all-black palette once and drops it.
 void klDrawFlushPalette();
 
-// Realises the game palette in the picture window again (the palette messages).
-void klDrawRealizePalette();
-
 // Realises the game palette (MgContext::palette) in the picture window's screen: the picture
 // window's palette messages at 8 bits. Nothing without a palette.
 void klDrawRealizePalette();

@@ -22,6 +22,10 @@
 
 // [SECTION] layout -------------------------------------------------------------------------
 
+// The game's product code: the saved record's entry and the token file's key, the name of the
+// single-instance lock, and the score message's first text, which the ranking server checks.
+inline constexpr const char* kProductCode = "MX100";
+
 inline constexpr int kRankCount = 10;
 inline constexpr int kNameLimitBytes = 16; // bytes of a name actually used
 

@@ -16,7 +16,7 @@
 inline constexpr size_t kScoreTextLimitBytes = 255; // a length byte each
 
 struct ScoreMessage {
-    std::string text1; // the product code ("MX100")
+    std::string text1; // the product code (kProductCode)
     std::string text2; // the time text, "%7.3f" seconds
     uint32_t value = 0; // the time in ms
     InstallToken token{};

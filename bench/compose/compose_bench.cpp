@@ -7,6 +7,7 @@
 #include "framework/mg_context.h"
 #include "media/bitmap_object.h"
 #include "media/display.h"
+#include "media/draw_init.h"
 #include "media/sprite.h"
 #include "platform/picture_window.h"
 #include "platform/surface.h"

@@ -3,6 +3,7 @@
 #include "app/cmg_frame.h"
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
+#include "media/media_types.h"
 
 #include "platform/qt/x11_shared_picture.h"
 #include "platform/surface.h"
@@ -15,11 +16,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-constexpr int kPictureWidth = 400;
-constexpr int kPictureHeight = 300;
-} // namespace
 
 CMgView::CMgView(CMgFrame* frame, QWidget* parent)
     : QWidget(parent), m_frame(frame), m_picture(kPictureWidth, kPictureHeight, QImage::Format_RGB32)
@@ -160,7 +156,6 @@ bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const ui
             // been given it whole, as only presents write there (a paint of ours makes the
             // next present whole). A new store, one that missed a picture, one with alpha (it
             // clears all it is to paint) or new colours for 8-bit pixels take it whole.
-            const platform::Rect whole{0, 0, kPictureWidth, kPictureHeight};
             bool holds = image->constBits() == m_storeHolds && !image->hasAlphaChannel();
             if (picture.format().bytesPerPixel() == 1 && palette
                 && !std::equal(m_storePalette.begin(), m_storePalette.end(), palette)) {
@@ -168,7 +163,7 @@ bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const ui
                 holds = false;
             }
             const std::span<const platform::Rect> parts =
-                holds ? changed : std::span<const platform::Rect>(&whole, 1);
+                holds ? changed : std::span<const platform::Rect>(&kPictureRect, 1);
             uchar* first = image->scanLine(area.top()) + ptrdiff_t(area.left()) * 4;
             for (const platform::Rect& part : parts)
                 platform::convertToArgb(picture, part, reinterpret_cast<uint32_t*>(first),

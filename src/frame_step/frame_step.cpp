@@ -7,6 +7,8 @@
 #include "framework/tick_log.h"
 #include "media/bitmap_object.h"
 #include "media/display.h"
+#include "media/draw_init.h"
+#include "media/media_types.h"
 #include "media/palette.h"
 #include "media/sound.h"
 #include "media/sprite.h"

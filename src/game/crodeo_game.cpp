@@ -3,6 +3,7 @@
 #include "frame_step/frame_step.h"
 #include "framework/mg_task.h"
 #include "game/setup.h"
+#include "media/media_types.h"
 #include "records/core/mg_info_record.h"
 
 CRodeoGame::CRodeoGame() { mgSetGameSetUp(SetUpGame); }
@@ -15,8 +16,8 @@ void CRodeoGame::GetInfo(MgGameInfo* info)
     info->version = "1.00";
     info->code = kProductCode;
     info->scoreUnit = "秒ミロン";
-    info->width = 400;
-    info->height = 300;
+    info->width = kPictureWidth;
+    info->height = kPictureHeight;
     info->stepInterval = 0;
     info->usesArchive = 1;
 }

@@ -4,7 +4,7 @@
 // it stays visible. Files it refuses go to the fallback reader (dd_bitmap.h).
 #pragma once
 
-#include "media/palette.h"
+#include "media/media_types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +14,6 @@ namespace platform {
 class Surface;
 }
 
-inline constexpr size_t kBmpFileHeaderSize = 14;
-inline constexpr size_t kBmpInfoHeaderSize = 40;
-inline constexpr size_t kBmpColorTableSize = 256 * 4;
-inline constexpr size_t kBmpTableEnd = kBmpFileHeaderSize + kBmpInfoHeaderSize + kBmpColorTableSize;
 inline constexpr int kBmpMaxSide = 16384;   // larger sheets go to the fallback reader
 inline constexpr size_t kBmpMaxFileSize = size_t(64) << 20;
 

@@ -1,6 +1,6 @@
 #include "media/damage.h"
 
-#include "media/display.h"
+#include "media/media_types.h"
 
 #include <algorithm>
 

@@ -2,9 +2,8 @@
 
 #include "framework/mg_context.h"
 #include "framework/mg_services.h"
-#include "media/bitmap_object.h"
 #include "media/damage.h"
-#include "media/palette.h"
+#include "media/media_types.h"
 #include "platform/display_device.h"
 #include "platform/picture_window.h"
 #include "platform/surface.h"
@@ -17,9 +16,6 @@ namespace {
 
 std::unique_ptr<platform::DisplayDevice> g_device;
 std::unique_ptr<platform::Surface> g_back;
-// Set by the first successful klDrawInit and never cleared: rebuilds keep the bitmap object
-// names and the palette file.
-bool g_initialised = false;
 // Moves on whenever the back surface is made, given back or written other than by the sprite
 // list, so that the sprite list draws its next frame whole.
 uint32_t g_generation = 0;
@@ -33,14 +29,8 @@ int fail(const char* message)
 
 } // namespace
 
-int klDrawInit(int width, int height, int /*depth: the window display uses the screen's*/)
+int klDrawOpenSurfaces(int width, int height, bool rebuilding)
 {
-    if (g_device)
-        klDrawRelease();
-    if (!g_initialised) {
-        klObjectTableReset();
-        klPaletteForgetFile();
-    }
     g_device = platform::createDisplayDevice();
     if (!g_device)
         return fail("can't use DirectDraw");
@@ -48,7 +38,7 @@ int klDrawInit(int width, int height, int /*depth: the window display uses the s
         return fail("can't set cooperative level");
     if (!g_device->createFrontSurface()) {
         // During a rebuild the screen may not be ready yet; a later display change retries.
-        if (g_initialised)
+        if (rebuilding)
             return 0;
         return fail("can't create front surface");
     }
@@ -65,13 +55,11 @@ int klDrawInit(int width, int height, int /*depth: the window display uses the s
         return fail("can't create back surface");
     g_mg.displayBits = uint8_t(g_device->screenDepth());
     klDrawClear();
-    g_initialised = true;
     return 1;
 }
 
-int klDrawRelease()
+void klDrawCloseSurfaces()
 {
-    klObjectReleaseSurfaces();
     g_back.reset();
     ++g_generation;
     if (g_device) {
@@ -79,7 +67,6 @@ int klDrawRelease()
         g_device->releaseFrontSurface();
     }
     g_device.reset();
-    return 1;
 }
 
 int klDrawPresent()
@@ -127,9 +114,3 @@ platform::Surface* klDrawBackSurface() { return g_back.get(); }
 uint32_t klDrawGeneration() { return g_generation; }
 
 platform::DisplayDevice* klDrawDevice() { return g_device.get(); }
-
-void klDrawResetForTesting()
-{
-    klDrawRelease();
-    g_initialised = false;
-}

@@ -1,5 +1,6 @@
 // display.h -- the 400 x 300 picture: the back surface all drawing goes to, and its present
-// into the picture window. The only code that creates or presents the display surfaces.
+// into the picture window. The only code that holds, creates or presents the display
+// surfaces; when they are built and given back is draw_init.h's to say.
 #pragma once
 
 #include "platform/geometry.h"
@@ -11,16 +12,14 @@ class DisplayDevice;
 class Surface;
 }
 
-inline constexpr int kPictureWidth = 400;
-inline constexpr int kPictureHeight = 300;
-inline constexpr platform::Rect kPictureRect{0, 0, kPictureWidth, kPictureHeight};
+// For klDrawInit: makes the device, the front surface with its clipper, and a cleared back
+// surface of width x height in the screen's format; records MgContext::displayBits. 1 on
+// success; 0 after a fatal report, or silently when the front surface cannot be made during a
+// rebuild (the screen may not be ready yet).
+int klDrawOpenSurfaces(int width, int height, bool rebuilding);
 
-// Builds the display (back surface in the screen's format); records MgContext::displayBits.
-// 1 on success; 0 after a fatal report (or, during a rebuild, a silent front-surface failure).
-int klDrawInit(int width, int height, int depth);
-
-// Gives back every bitmap object surface and every display object. Returns 1.
-int klDrawRelease();
+// For klDrawRelease: gives back the back surface, the front surface and the device.
+void klDrawCloseSurfaces();
 
 // Copies the back surface into the picture window. 1 when copied or skipped (display lost);
 // 0 when there is no back or front surface.
@@ -47,6 +46,3 @@ uint32_t klDrawGeneration();
 // The display device, for the loaders that make surfaces in its format; nullptr when the
 // display is not built.
 platform::DisplayDevice* klDrawDevice();
-
-// Tests only: releases the display and clears the initialised flag, as in a fresh program.
-void klDrawResetForTesting();

@@ -2,9 +2,9 @@
 
 #include "framework/mg_context.h"
 #include "framework/mg_services.h"
-#include "media/bmp_reader.h"
 #include "media/display.h"
 #include "media/file_bytes.h"
+#include "media/media_types.h"
 
 #include <cstdio>
 #include <cstring>

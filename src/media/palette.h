@@ -2,14 +2,11 @@
 // between the twenty static colours, so that index n on the back surface shows colour n.
 #pragma once
 
+#include "media/media_types.h"
 #include "platform/system_palette.h"
 
 #include <cstdint>
 #include <string>
-
-struct MgColorTableEntry {
-    uint8_t blue, green, red, reserved; // as in a BMP colour table
-};
 
 // The game palette (MgContext::palette): the logical palette realised on an 8-bit screen.
 struct MgPalette {

@@ -4,6 +4,7 @@
 #include "media/bitmap_object.h"
 #include "media/damage.h"
 #include "media/display.h"
+#include "media/media_types.h"
 #include "platform/surface.h"
 #include "platform/system_palette.h"
 

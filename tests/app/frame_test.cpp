@@ -4,6 +4,7 @@
 #include "app/cmg_view.h"
 #include "framework/mg_context.h"
 #include "framework/mg_task.h"
+#include "media/draw_init.h"
 #include "platform/clock.h"
 #include "platform/display_device.h"
 #include "platform/qt/posted_events.h"

@@ -1,6 +1,7 @@
 // The shared services: the table sine, the random range, the fatal path, the lost display.
 #include "framework/mg_context.h"
 #include "framework/mg_services.h"
+#include "media/draw_init.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "support/fake_host.h"

@@ -5,6 +5,7 @@
 #include "media/bitmap_object.h"
 #include "media/bmp_reader.h"
 #include "media/file_bytes.h"
+#include "media/palette.h"
 #include "media/wave_reader.h"
 
 #include <gtest/gtest.h>

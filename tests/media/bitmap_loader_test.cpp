@@ -2,6 +2,7 @@
 // BMPs), its conversions at each depth, the fallback reader with its keys, and the rules of
 // the bitmap object table.
 #include "media/media_env.h"
+#include "media/draw_init.h"
 #include "media/media_fixtures.h"
 
 #include "media/bitmap_object.h"

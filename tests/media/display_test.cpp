@@ -1,6 +1,7 @@
 // The display: its build with each of the seven failure messages, present into the picture
 // window, the lost-display skip, the clear and the flip to the desktop.
 #include "media/media_env.h"
+#include "media/draw_init.h"
 #include "media/media_fixtures.h"
 
 #include "framework/mg_services.h"

@@ -6,6 +6,8 @@
 #include "framework/mg_context.h"
 #include "media/bitmap_object.h"
 #include "media/display.h"
+#include "media/draw_init.h"
+#include "media/media_types.h"
 #include "media/sprite.h"
 #include "platform/display_device.h"
 #include "platform/system_palette.h"

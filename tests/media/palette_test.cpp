@@ -1,6 +1,7 @@
 // The palette on an 8-bit screen: the file's colours between the twenty static ones, the
 // parent-directory retry, the remembered file across a change of depth, and refusals.
 #include "media/media_env.h"
+#include "media/draw_init.h"
 #include "media/media_fixtures.h"
 
 #include "media/display.h"

@@ -6,6 +6,7 @@
 #include "app/cmg_frame.h"
 #include "app/cmg_view.h"
 #include "media/display.h"
+#include "media/media_types.h"
 #include "platform/surface.h"
 
 #include <QBackingStore>

@@ -6,8 +6,10 @@
 #include "framework/mg_services.h"
 #include "game/crodeo_game.h"
 #include "platform/clock.h"
+#include "platform/cursor.h"
 #include "platform/message_box.h"
 #include "platform/qt/posted_events.h"
+#include "platform/system_palette.h"
 #include "records/storage/record_storage.h"
 #include "ui/dialogs/cmg_about_dlg.h"
 #include "ui/dialogs/cmg_name_dlg.h"
@@ -20,6 +22,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -81,12 +84,22 @@ CMgFrame::CMgFrame(std::unique_ptr<CMgGame> game)
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
+
+    m_moveLoopTimer = new QTimer(this);
+    m_moveLoopTimer->setInterval(kMoveLoopPollMs);
+    connect(m_moveLoopTimer, &QTimer::timeout, this, &CMgFrame::CheckMoveLoop);
+
+    // Every change of the system palette reaches the frame as a posted message.
+    platform::systemPalette().setChangeListener([this](const void* changedBy) {
+        QCoreApplication::postEvent(this, new platform::PaletteChangedEvent(changedBy));
+    });
 }
 
 CMgFrame::~CMgFrame()
 {
     if (mgGetMainWindow() == this)
         mgSetMainWindow(nullptr);
+    platform::systemPalette().setChangeListener({});
 }
 
 int CMgFrame::InitialPlacement()
@@ -118,6 +131,8 @@ int CMgFrame::InitialPlacement()
     }
     // The intro shows every button when it ends.
     m_wndToolBar.m_btnNew.hide();
+    // Shown without taking the focus: the start message activates the frame.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     show();
     if (QWindow* handle = windowHandle()) {
         connect(handle, &QWindow::screenChanged, this, [this] {
@@ -144,6 +159,14 @@ bool CMgFrame::event(QEvent* event)
     case platform::kEventCommand:
         OnCommand(static_cast<platform::CommandEvent*>(event)->id());
         return true;
+    case platform::kEventPaletteChanged:
+        ForwardPaletteMessage(platform::WindowMessage::PaletteChanged,
+                              static_cast<platform::PaletteChangedEvent*>(event)->changedBy());
+        return true;
+    case QEvent::WindowActivate:
+        // The frame is about to take the focus: its palette goes to the screen first.
+        ForwardPaletteMessage(platform::WindowMessage::QueryNewPalette, nullptr);
+        return QWidget::event(event);
     default:
         return QWidget::event(event);
     }
@@ -175,10 +198,24 @@ void CMgFrame::OnStartGame()
         DestroyMainWindow();
         return;
     }
+    // Focus to the picture window: this activates the frame, shown without activation.
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    activateWindow();
     m_wndView->setFocus(Qt::OtherFocusReason);
     LoadAccelTable();
     m_bActive = 1;
     m_bStarted = 1;
+}
+
+void CMgFrame::ForwardPaletteMessage(platform::WindowMessage message, const void* changedBy)
+{
+    if (!IsStarted())
+        return;
+    platform::MessageRecord record;
+    record.window = this;
+    record.message = message;
+    record.changedBy = changedBy;
+    m_pGame->OnMessage(&record);
 }
 
 void CMgFrame::LoadAccelTable()
@@ -409,6 +446,12 @@ void CMgFrame::OnActivateApp(bool active)
 {
     if (!m_bStarted || m_bDestroyed)
         return;
+    if (m_bInMoveLoop) {
+        // Some window managers move the focus while they move a window: the move loop is
+        // modal, so the change is handled once it is over.
+        m_bActiveAfterMoveLoop = active ? 1 : 0;
+        return;
+    }
     m_bActive = active ? 1 : 0;
     if (active) {
         if (m_nRunState == kRunPaused && m_bResumeOnActivate) {
@@ -431,11 +474,48 @@ void CMgFrame::BringForward()
 
 // [SECTION] window events and the end
 
+void CMgFrame::EnterMoveLoop()
+{
+    m_dwLastMove = platform::nowMs();
+    if (m_bInMoveLoop || !IsStarted())
+        return;
+    SuspendForModal();
+    m_bActiveAfterMoveLoop = m_bActive;
+    m_bInMoveLoop = true;
+    m_moveLoopTimer->start();
+}
+
+void CMgFrame::CheckMoveLoop()
+{
+    if (!m_bInMoveLoop)
+        return;
+    // A drag lasts while its button is held; the last move may come just after the release.
+    if (platform::cursor().buttonHeld() || platform::nowMs() - m_dwLastMove < kMoveLoopQuietMs)
+        return;
+    LeaveMoveLoop();
+}
+
+void CMgFrame::LeaveMoveLoop()
+{
+    m_bInMoveLoop = false;
+    m_moveLoopTimer->stop();
+    if (m_bDestroyed)
+        return;
+    ResumeAfterModal();
+    if (m_bActiveAfterMoveLoop != m_bActive)
+        OnActivateApp(m_bActiveAfterMoveLoop != 0);
+}
+
 void CMgFrame::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (m_bStarted && !m_bDestroyed)
-        m_wndView->WindowProc(platform::WindowMessage::Move);
+    if (!m_bStarted || m_bDestroyed)
+        return;
+    m_wndView->WindowProc(platform::WindowMessage::Move);
+    // A move with a button held is a drag of the window: the window system's move loop. Other
+    // moves (placement, showing) only drop the backlog.
+    if (m_bInMoveLoop || platform::cursor().buttonHeld())
+        EnterMoveLoop();
 }
 
 void CMgFrame::closeEvent(QCloseEvent* event)
@@ -462,6 +542,8 @@ void CMgFrame::DestroyMainWindow()
     }
     for (QShortcut* shortcut : m_accelerators)
         shortcut->setEnabled(false);
+    m_moveLoopTimer->stop();
+    platform::systemPalette().setChangeListener({});
     mgSetMainWindow(nullptr);
     hide();
     if (CMgApp* app = CMgApp::Instance())

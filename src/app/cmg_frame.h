@@ -9,6 +9,7 @@
 #include "app/record_saver.h"
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
+#include "platform/window_message.h"
 #include "records/core/mg_info_record.h"
 #include "ui/command_ids.h"
 #include "ui/toolbar/cmg_tool_bar.h"
@@ -22,6 +23,7 @@
 
 class CMgView;
 class QShortcut;
+class QTimer;
 
 class CMgFrame : public QWidget, public CMgHost, public CMgMainWindow {
     Q_OBJECT
@@ -54,15 +56,25 @@ public:
     // A later copy of the program asked this one to come forward.
     void BringForward();
 
-    // The program became the active application, or stopped being it.
+    // The program became the active application, or stopped being it. During the window
+    // system's move loop the change waits for the loop's end.
     void OnActivateApp(bool active);
+
+    // The window system moves the frame with a button held (a drag of its title bar): the run
+    // pauses, or the title's clock freezes, as for a modal action, until no button is held and
+    // no move has come for kMoveLoopQuietMs. Meanwhile the game is not stepped.
+    void EnterMoveLoop();
+    void CheckMoveLoop(); // every kMoveLoopPollMs while the loop lasts
+    static constexpr uint32_t kMoveLoopQuietMs = 150;
+    static constexpr int kMoveLoopPollMs = 30;
 
     bool IsWindowCreated() const { return m_wndView != nullptr; }
     bool IsDestroyed() const { return m_bDestroyed; }
     // The start message has initialised the game (and the frame is not destroyed yet).
     bool IsStarted() const { return m_bStarted && !m_bDestroyed; }
-    // The run loop steps the game: started and the program is the active application.
-    bool IsStepping() const { return IsStarted() && m_bActive; }
+    // The run loop steps the game: started, the program is the active application and no
+    // move loop of the window system runs.
+    bool IsStepping() const { return IsStarted() && m_bActive && !m_bInMoveLoop; }
     CMgView* View() const { return m_wndView; }
     CMgGame* Game() const { return m_pGame.get(); }
     CMgToolBar& ToolBar() { return m_wndToolBar; }
@@ -99,6 +111,9 @@ private:
     void OnRideResult();
     void LoadAccelTable();
     void SaveRecordNow();
+    void LeaveMoveLoop();
+    // The palette messages of the window system, handed to the game as the frame's own.
+    void ForwardPaletteMessage(platform::WindowMessage message, const void* changedBy);
     // Checks or unchecks the pause button; a radio-kind button unchecks the rest of its group.
     void SetPauseCheck(int check);
 
@@ -120,6 +135,11 @@ private:
     uint32_t m_dwResultMs = 0;
     uint32_t m_dwRunStart = 0;    // ms when the run started, moved on by every pause
     uint32_t m_dwPauseStart = 0;
+
+    bool m_bInMoveLoop = false;
+    int m_bActiveAfterMoveLoop = 0; // the activation the window system gave during the loop
+    uint32_t m_dwLastMove = 0;      // ms of the loop's last move
+    QTimer* m_moveLoopTimer = nullptr;
 
     std::vector<QShortcut*> m_accelerators;
     bool m_bDestroyed = false;

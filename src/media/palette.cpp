@@ -91,7 +91,7 @@ void klDrawFlushPalette()
 void klDrawRealizePalette()
 {
     if (g_mg.palette)
-        platform::systemPalette().realize(g_mg.palette->logical);
+        platform::systemPalette().realize(g_mg.palette->logical, g_mg.hWnd);
 }
 
 const std::string& klDrawPaletteFile() { return g_paletteFile; }

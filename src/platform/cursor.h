@@ -15,6 +15,9 @@ public:
     // Like ShowCursor: raises or lowers a display counter; the pointer shows while it is >= 0.
     // Returns the new counter.
     virtual int show(bool visible) = 0;
+    // Whether a mouse button is held, wherever the pointer is: also while the window system
+    // holds the pointer for itself (a drag of a window's title bar).
+    virtual bool buttonHeld() { return false; }
 };
 
 CursorControl& cursor();
@@ -26,12 +29,15 @@ public:
     Point position() override { return m_pos; }
     void setPosition(Point screen) override { m_pos = screen; }
     int show(bool visible) override { return visible ? ++m_counter : --m_counter; }
+    bool buttonHeld() override { return m_held; }
     bool visible() const { return m_counter >= 0; }
     int counter() const { return m_counter; }
+    void setButtonHeld(bool held) { m_held = held; }
 
 private:
     Point m_pos;
     int m_counter = 0;
+    bool m_held = false;
 };
 
 } // namespace platform

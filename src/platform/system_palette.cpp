@@ -35,14 +35,20 @@ void SystemPalette::reset()
     }
 }
 
-void SystemPalette::realize(const LogicalPalette& palette)
+void SystemPalette::realize(const LogicalPalette& palette, const void* realizedBy)
 {
     ++m_generation;
+    bool changed = false;
     for (int i = kFirstFreeEntry; i <= kLastFreeEntry; ++i) {
         PaletteEntry e = palette.entries[size_t(i)];
         e.flags = 0;
+        changed = changed || !(e == m_entries[size_t(i)]);
         setEntry(i, e);
     }
+    // Realising what the screen shows already tells nobody: a window that answers the message
+    // by realising its palette again ends the exchange there.
+    if (changed && m_listener)
+        m_listener(realizedBy);
 }
 
 uint8_t SystemPalette::nearestIndex(uint8_t red, uint8_t green, uint8_t blue) const

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -37,8 +38,14 @@ public:
 
     // Foreground realisation: the logical palette's entries 10..245 take the system entries
     // of the same numbers; the static entries stay. Called on the picture window's palette
-    // messages and by the palette loader.
-    void realize(const LogicalPalette& palette);
+    // messages and by the palette loader; `realizedBy` names the window whose palette it is
+    // (nullptr: the screen's). A realisation that changes an entry tells the listener.
+    void realize(const LogicalPalette& palette, const void* realizedBy = nullptr);
+
+    // The window system's palette-changed message: called after a realisation changed the
+    // system palette, with the window that made it. Empty: nobody listens.
+    using ChangeListener = std::function<void(const void* realizedBy)>;
+    void setChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
 
     const std::array<PaletteEntry, kPaletteSize>& entries() const { return m_entries; }
 
@@ -57,6 +64,7 @@ private:
     std::array<PaletteEntry, kPaletteSize> m_entries{};
     std::array<uint32_t, kPaletteSize> m_argb{};
     uint32_t m_generation = 0;
+    ChangeListener m_listener;
 };
 
 // The screen's system palette, process-wide (main thread only).

@@ -6,8 +6,6 @@
 
 namespace platform {
 
-class PictureWindow;
-
 enum class WindowMessage {
     MouseMove,
     LeftButtonDown,
@@ -25,7 +23,8 @@ enum class WindowMessage {
 };
 
 struct MessageRecord {
-    PictureWindow* window = nullptr; // the window that received the message
+    const void* window = nullptr; // the window that received the message (the picture
+                                  // window, or the frame for its palette messages)
     WindowMessage message = WindowMessage::Other;
     int16_t x = 0; // mouse messages: position in picture pixels
     int16_t y = 0;

@@ -5,9 +5,11 @@
 #include "frame_step/frame_step.h"
 #include "framework/mg_context.h"
 #include "framework/mg_task.h"
+#include "media/palette.h"
 #include "media/sprite.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
+#include "platform/system_palette.h"
 #include "support/fake_host.h"
 #include "support/recorders.h"
 
@@ -244,6 +246,38 @@ TEST_F(FrameStepTest, LostDisplayIsRebuiltOneAndAHalfSecondsAfterTheFirstLoss)
         EXPECT_EQ(g_mg.displayBits, c.depth);
         const std::string line = "dc " + std::to_string(c.depth) + "bit\n";
         EXPECT_NE(std::find(debug.lines.begin(), debug.lines.end(), line), debug.lines.end());
+    }
+}
+
+TEST_F(FrameStepTest, PaletteMessagesRealiseTheGamesPaletteOnAnEightBitScreenOnly)
+{
+    MgColorTableEntry table[256] = {};
+    klDrawMakePalette(table);
+    const int self = 0, another = 0;
+    struct Case {
+        const char* name;
+        uint8_t depth;
+        platform::WindowMessage message;
+        const void* changedBy;
+        bool realised;
+    };
+    const Case cases[] = {
+        {"focus coming", 8, platform::WindowMessage::QueryNewPalette, nullptr, true},
+        {"changed by another", 8, platform::WindowMessage::PaletteChanged, &another, true},
+        {"changed by the screen", 8, platform::WindowMessage::PaletteChanged, nullptr, true},
+        {"changed by itself", 8, platform::WindowMessage::PaletteChanged, &self, false},
+        {"focus coming at 16 bits", 16, platform::WindowMessage::QueryNewPalette, nullptr, false},
+        {"changed at 32 bits", 32, platform::WindowMessage::PaletteChanged, &another, false},
+    };
+    for (const Case& c : cases) {
+        g_mg.displayBits = c.depth;
+        const uint32_t before = platform::systemPalette().generation();
+        platform::MessageRecord message;
+        message.window = &self;
+        message.message = c.message;
+        message.changedBy = c.changedBy;
+        mgGameOnMessage(&message);
+        EXPECT_EQ(platform::systemPalette().generation() != before, c.realised) << c.name;
     }
 }
 

@@ -12,6 +12,7 @@ inline constexpr int kEventRideResult = QEvent::User + 10;  // to the frame: a r
 inline constexpr int kEventEffectDone = QEvent::User + 30;  // to the opening effect
 inline constexpr int kEventStartGame = QEvent::User + 100;  // to the frame: the intro ended
 inline constexpr int kEventCommand = QEvent::User + 200;    // to the frame: a command id
+inline constexpr int kEventPaletteChanged = QEvent::User + 300; // to the frame: palette changed
 
 // A command (button click or key) for the frame's command handlers.
 class CommandEvent : public QEvent {
@@ -21,6 +22,19 @@ public:
 
 private:
     int m_id;
+};
+
+// The system palette changed: `changedBy` realised its palette (nullptr: the screen itself).
+class PaletteChangedEvent : public QEvent {
+public:
+    explicit PaletteChangedEvent(const void* changedBy)
+        : QEvent(static_cast<QEvent::Type>(kEventPaletteChanged)), m_changedBy(changedBy)
+    {
+    }
+    const void* changedBy() const { return m_changedBy; }
+
+private:
+    const void* m_changedBy;
 };
 
 // Posts a plain event of the given type to the receiver.

@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace platform {
 
@@ -73,6 +78,22 @@ int QtCursorControl::show(bool visible)
     if (m_picture)
         m_picture->setCursor(m_counter >= 0 ? Qt::ArrowCursor : Qt::BlankCursor);
     return m_counter;
+}
+
+bool QtCursorControl::buttonHeld()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr)) {
+            constexpr uint16_t kButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+            const bool held = (reply->mask & kButtons) != 0;
+            std::free(reply);
+            return held;
+        }
+    }
+    // Elsewhere only what our own windows were told.
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 } // namespace platform

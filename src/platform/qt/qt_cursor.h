@@ -1,7 +1,8 @@
 // qt_cursor.h -- the real system pointer: its position as the window system last reported it
 // in our windows' motion and enter events (asking the server, a round trip, only once after the
 // pointer left the picture, and at the start); visibility as a counter (the pointer shows while
-// it is >= 0) applied as a blank cursor over the picture widget.
+// it is >= 0) applied as a blank cursor over the picture widget. Held buttons are asked of the
+// X server, which knows them also while the window manager holds the pointer.
 #pragma once
 
 #include "platform/cursor.h"
@@ -21,6 +22,7 @@ public:
     Point position() override;
     void setPosition(Point screen) override;
     int show(bool visible) override;
+    bool buttonHeld() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,28 +1,61 @@
 #include "handlers.h"
 
+#include "html_escape.h"
+#include "player_keys.h"
 #include "ranking_json.h"
 #include "ranking_page.h"
 
 #include <string>
 
+// [SECTION] answers       HTML, JSON, refusals, the redirect
+// [SECTION] views         the ranking, a search and a player, as a page or as JSON
+// [SECTION] sent ride     the confirmation with the name form
+// [SECTION] registration  its steps, in order
+
 namespace {
 
-HttpResponse Html(int status, std::string body)
+// [SECTION] answers ------------------------------------------------------------------------
+
+enum class Format { Html, Json };
+
+HttpResponse Answer(Format format, int status, std::string body)
 {
     HttpResponse response;
     response.status = status;
+    if (format == Format::Json)
+        response.contentType = "application/json; charset=utf-8";
     response.body = std::move(body);
     return response;
 }
 
-HttpResponse Unavailable()
+HttpResponse Refused(Format format, const Refusal& refusal)
 {
-    return Html(503, ErrorPageHtml(PageError::Unavailable));
+    HttpResponse response = Answer(format, refusal.status,
+                                   format == Format::Json
+                                       ? "{\"error\":" + JsonString(refusal.reason) + "}\n"
+                                       : RefusalPageHtml(refusal));
+    response.logNote = refusal.reason;
+    return response;
 }
 
-HttpResponse IntakeRefused(IntakeError error)
+HttpResponse Refused(PageError error, Format format = Format::Html)
 {
-    return Html(400, IntakeErrorPageHtml(error));
+    return Refused(format, RefusalOf(error));
+}
+
+HttpResponse Refused(IntakeError error)
+{
+    return Refused(Format::Html, RefusalOf(error));
+}
+
+// After a POST: the browser asks for the page it is sent to, and a reload asks again for
+// that page, not the POST.
+HttpResponse SeeOther(const std::string& location)
+{
+    HttpResponse response;
+    response.status = 303;
+    response.headers.push_back({"Location", location});
+    return response;
 }
 
 std::string FormValue(const HttpRequest& request, const std::string& key)
@@ -31,6 +64,56 @@ std::string FormValue(const HttpRequest& request, const std::string& key)
     return it == request.form.end() ? std::string() : it->second;
 }
 
+// [SECTION] views --------------------------------------------------------------------------
+
+std::optional<std::string> BuildRanking(RouteContext& context, const RankingQuery& query,
+                                        Format format)
+{
+    RankingView view;
+    view.query = query;
+    const std::optional<int64_t> total = context.store.Count();
+    const std::optional<std::vector<RankedRide>> rows =
+        query.search.empty() ? context.store.Rows(query.offset, query.limit)
+                             : context.store.Search(query.search, query.offset, query.limit);
+    if (!total || !rows)
+        return std::nullopt;
+    view.total = *total;
+    view.rows = *rows;
+    return format == Format::Json ? RankingJson(view) : RankingPageHtml(view);
+}
+
+HttpResponse ShowPlayer(RouteContext& context, const RankingQuery& query, Format format)
+{
+    if (!IsPublicId(query.player))
+        return Refused(PageError::NoSuchPlayer, format);
+    const std::optional<RankedRide> row = context.store.FindByPublicId(query.player);
+    const std::optional<int64_t> total = context.store.Count();
+    if (!row || !total)
+        return Refused(PageError::Unavailable, format);
+    if (row->place == 0)
+        return Refused(PageError::NoSuchPlayer, format);
+    const PlayerView view{*row, *total};
+    return Answer(format, 200, format == Format::Json ? PlayerJson(view) : PlayerPageHtml(view));
+}
+
+// A view as the query asks for it. The ranking's pages and searches come from the page
+// cache; a page that marks a player's row (after their registration) is built for them.
+HttpResponse ShowView(const HttpRequest& request, RouteContext& context, Format format)
+{
+    const std::optional<RankingQuery> query = ReadRankingQuery(request.form);
+    if (!query)
+        return Refused(PageError::BadPage, format);
+    if (!query->player.empty())
+        return ShowPlayer(context, *query, format);
+    auto build = [&] { return BuildRanking(context, *query, format); };
+    const bool personal = !query->mine.empty() || query->notice != RankingNotice::None;
+    const std::string key = (format == Format::Json ? "json?" : "html?") + QueryOf(*query, query->offset);
+    std::optional<std::string> body = personal ? build() : context.cache.Get(key, context.clock(), build);
+    return body ? Answer(format, 200, std::move(*body)) : Refused(PageError::Unavailable, format);
+}
+
+// [SECTION] sent ride ----------------------------------------------------------------------
+
 // The confirmation page for a checked ride, with the name form (and a name error, if any).
 HttpResponse Confirm(RouteContext& context, const ScoreIntake& intake, std::string sealed,
                      std::string name, IntakeError nameError)
@@ -38,7 +121,7 @@ HttpResponse Confirm(RouteContext& context, const ScoreIntake& intake, std::stri
     const std::optional<int64_t> place = context.store.PlaceFor(intake.ride.timeMs, intake.ride.token);
     const std::optional<RankedRide> best = context.store.Find(intake.ride.token);
     if (!place || !best)
-        return Unavailable();
+        return Refused(PageError::Unavailable);
     ConfirmView view;
     view.sealed = std::move(sealed);
     view.ride = intake.ride;
@@ -46,46 +129,88 @@ HttpResponse Confirm(RouteContext& context, const ScoreIntake& intake, std::stri
     view.best = *best;
     view.name = std::move(name);
     view.nameError = nameError;
-    return Html(nameError == IntakeError::None ? 200 : 400, ConfirmPageHtml(view));
-}
-
-std::optional<std::string> RankingPage(RouteContext& context, std::optional<RankedRide> own,
-                                       RankingNotice notice)
-{
-    std::optional<std::vector<RankedRide>> top = context.store.Top(kTopCount);
-    if (!top)
-        return std::nullopt;
-    RankingView view;
-    view.top = std::move(*top);
-    view.own = std::move(own);
-    view.notice = notice;
-    return RankingPageHtml(view);
-}
-
-HttpResponse Json(int status, std::string body)
-{
-    HttpResponse response;
-    response.status = status;
-    response.contentType = "application/json; charset=utf-8";
-    response.body = std::move(body);
+    HttpResponse response = Answer(Format::Html, RefusalOf(nameError).status, ConfirmPageHtml(view));
+    if (nameError != IntakeError::None)
+        response.logNote = RefusalOf(nameError).reason;
     return response;
 }
 
+// [SECTION] registration -------------------------------------------------------------------
+
+// A registration in the order it is decided: the score, the player's rate, the name, the
+// store, then the page that holds the row. Each step before the last either lets the next
+// one run (nullopt) or is the answer.
+class Registration {
+public:
+    Registration(const HttpRequest& request, RouteContext& context)
+        : m_request(request), m_context(context), m_nowMs(context.clock())
+    {
+    }
+
+    std::optional<HttpResponse> ReadScore()
+    {
+        m_sealed = FormValue(m_request, "Z");
+        m_intake = ReadScoreMessage(m_sealed, m_context.intake, m_nowMs);
+        if (m_intake.error != IntakeError::None)
+            return Refused(m_intake.error);
+        return std::nullopt;
+    }
+
+    std::optional<HttpResponse> LimitPlayer()
+    {
+        int retryAfter = 0;
+        if (!m_context.perToken.Allow(m_intake.ride.token, m_nowMs, &retryAfter))
+            return RefusedResponse(PageError::RateLimited, retryAfter);
+        return std::nullopt;
+    }
+
+    // A name the intake refuses shows the form again, with what was typed.
+    std::optional<HttpResponse> TakeName()
+    {
+        const std::string typed = FormValue(m_request, "name");
+        const IntakeError nameError = CheckName(typed, &m_intake.ride.name);
+        if (nameError != IntakeError::None)
+            return Confirm(m_context, m_intake, m_sealed, typed, nameError);
+        return std::nullopt;
+    }
+
+    std::optional<HttpResponse> Store()
+    {
+        m_result = m_context.store.SaveIfBest(m_intake.ride);
+        if (m_result == StoreResult::Saved)
+            m_context.cache.Drop();
+        if (m_result == StoreResult::Barred)
+            return Refused(PageError::Barred);
+        if (m_result != StoreResult::Saved && m_result != StoreResult::Kept)
+            return Refused(PageError::Unavailable);
+        return std::nullopt;
+    }
+
+    HttpResponse ShowRow()
+    {
+        const std::optional<RankedRide> own = m_context.store.Find(m_intake.ride.token);
+        if (!own)
+            return Refused(PageError::Unavailable);
+        if (own->place == 0) // removed at this moment by a moderator
+            return SeeOther(kRankingPath);
+        const char* notice = m_result == StoreResult::Saved ? "saved" : "kept";
+        return SeeOther(RowLink(*own, "mine=" + own->ride.publicId + "&notice=" + notice));
+    }
+
+private:
+    const HttpRequest& m_request;
+    RouteContext& m_context;
+    int64_t m_nowMs;
+    std::string m_sealed;
+    ScoreIntake m_intake;
+    StoreResult m_result = StoreResult::Unavailable;
+};
+
 } // namespace
 
-HttpResponse NotFoundResponse()
+HttpResponse RefusedResponse(PageError error, int retryAfterSeconds)
 {
-    return Html(404, ErrorPageHtml(PageError::NotFound));
-}
-
-HttpResponse MethodNotAllowedResponse()
-{
-    return Html(405, ErrorPageHtml(PageError::MethodNotAllowed));
-}
-
-HttpResponse RateLimitedResponse(int retryAfterSeconds)
-{
-    HttpResponse response = Html(429, ErrorPageHtml(PageError::RateLimited));
+    HttpResponse response = Refused(error);
     response.retryAfterSeconds = retryAfterSeconds;
     return response;
 }
@@ -93,62 +218,33 @@ HttpResponse RateLimitedResponse(int retryAfterSeconds)
 HttpResponse ShowRankingOrSentRide(const HttpRequest& request, RouteContext& context)
 {
     const std::optional<std::string_view> sealed = MessageOfQuery(request.query);
-    if (!sealed) {
-        std::optional<std::string> page = context.cache.Get("ranking", context.clock(), [&] {
-            return RankingPage(context, std::nullopt, RankingNotice::None);
-        });
-        return page ? Html(200, std::move(*page)) : Unavailable();
-    }
+    if (!sealed)
+        return ShowView(request, context, Format::Html);
     const ScoreIntake intake = ReadScoreMessage(*sealed, context.intake, context.clock());
     if (intake.error != IntakeError::None)
-        return IntakeRefused(intake.error);
+        return Refused(intake.error);
     const std::optional<bool> barred = context.store.IsBarred(intake.ride.token);
     if (!barred)
-        return Unavailable();
+        return Refused(PageError::Unavailable);
     if (*barred)
-        return Html(403, ErrorPageHtml(PageError::Barred));
+        return Refused(PageError::Barred);
     return Confirm(context, intake, std::string(*sealed), "", IntakeError::None);
 }
 
 HttpResponse RegisterRide(const HttpRequest& request, RouteContext& context)
 {
-    const std::string sealed = FormValue(request, "Z");
-    const int64_t now = context.clock();
-    ScoreIntake intake = ReadScoreMessage(sealed, context.intake, now);
-    if (intake.error != IntakeError::None)
-        return IntakeRefused(intake.error);
-    int retryAfter = 0;
-    if (!context.perToken.Allow(intake.ride.token, now, &retryAfter))
-        return RateLimitedResponse(retryAfter);
-
-    const std::string typed = FormValue(request, "name");
-    const IntakeError nameError = CheckName(typed, &intake.ride.name);
-    if (nameError != IntakeError::None)
-        return Confirm(context, intake, sealed, typed, nameError);
-
-    const StoreResult result = context.store.SaveIfBest(intake.ride);
-    if (result == StoreResult::Saved)
-        context.cache.Drop();
-    if (result == StoreResult::Barred)
-        return Html(403, ErrorPageHtml(PageError::Barred));
-    if (result != StoreResult::Saved && result != StoreResult::Kept)
-        return Unavailable();
-    const std::optional<RankedRide> own = context.store.Find(intake.ride.token);
-    if (!own)
-        return Unavailable();
-    std::optional<std::string> page = RankingPage(
-        context, own, result == StoreResult::Saved ? RankingNotice::Saved : RankingNotice::Kept);
-    return page ? Html(200, std::move(*page)) : Unavailable();
+    Registration registration(request, context);
+    for (auto step : {&Registration::ReadScore, &Registration::LimitPlayer,
+                      &Registration::TakeName, &Registration::Store}) {
+        if (std::optional<HttpResponse> answer = (registration.*step)())
+            return std::move(*answer);
+    }
+    return registration.ShowRow();
 }
 
-HttpResponse RankingApi(const HttpRequest&, RouteContext& context)
+HttpResponse RankingApi(const HttpRequest& request, RouteContext& context)
 {
-    std::optional<std::string> json = context.cache.Get("json", context.clock(), [&] {
-        const std::optional<std::vector<RankedRide>> top = context.store.Top(kTopCount);
-        const std::optional<int64_t> count = context.store.Count();
-        return top && count ? std::optional(RankingJson(*top, *count)) : std::nullopt;
-    });
-    return json ? Json(200, std::move(*json)) : Json(503, "{\"error\":\"unavailable\"}\n");
+    return ShowView(request, context, Format::Json);
 }
 
 HttpResponse Health(const HttpRequest&, RouteContext& context)
@@ -158,5 +254,7 @@ HttpResponse Health(const HttpRequest&, RouteContext& context)
     const bool up = context.store.Count().has_value();
     response.status = up ? 200 : 503;
     response.body = up ? "ok\n" : "database unavailable\n";
+    if (!up)
+        response.logNote = RefusalOf(PageError::Unavailable).reason;
     return response;
 }

@@ -1,11 +1,15 @@
-// handlers.h -- what each route does (routes.cpp lists them).
-//   ShowRanking    GET  rdiv.cgi              the top 100
-//   ShowSentRide   GET  rdiv.cgi?Z<hex>       the sent ride, its place, the name form
-//   RegisterRide   POST rdiv.cgi  Z, name     stores the ride, answers with the ranking
-//   RankingApi     GET  /api/ranking          the top 100 as JSON
-//   Health         GET  /healthz              200 when the database answers, else 503
+// handlers.h -- what each route does (routes.cpp lists them). Every handler takes our
+// request and the route context and returns our response; a refusal's status and words come
+// from refusals.h.
+//   ShowRankingOrSentRide  GET  rdiv.cgi          a page of the ranking, a search or a player
+//                               rdiv.cgi?Z<hex>   the sent ride, its place, the name form
+//   RegisterRide           POST rdiv.cgi  Z, name stores the ride, then sends the browser to
+//                                                 the page that holds its row (303)
+//   RankingApi             GET  /api/ranking      the same views as JSON
+//   Health                 GET  /healthz          200 when the database answers, else 503
 #pragma once
 
+#include "refusals.h"
 #include "routes.h"
 
 HttpResponse ShowRankingOrSentRide(const HttpRequest& request, RouteContext& context);
@@ -13,7 +17,5 @@ HttpResponse RegisterRide(const HttpRequest& request, RouteContext& context);
 HttpResponse RankingApi(const HttpRequest& request, RouteContext& context);
 HttpResponse Health(const HttpRequest& request, RouteContext& context);
 
-// The error answers that more than one place gives.
-HttpResponse NotFoundResponse();
-HttpResponse MethodNotAllowedResponse();
-HttpResponse RateLimitedResponse(int retryAfterSeconds);
+// The refusal page of an error; retryAfterSeconds for RateLimited.
+HttpResponse RefusedResponse(PageError error, int retryAfterSeconds = 0);

@@ -27,6 +27,6 @@ HttpResponse RankingApp::Serve(const HttpRequest& request)
 {
     int retryAfter = 0;
     if (!m_perAddress.Allow(ClientOf(request, m_trustedProxy), m_context.clock(), &retryAfter))
-        return RateLimitedResponse(retryAfter);
+        return RefusedResponse(PageError::RateLimited, retryAfter);
     return Dispatch(RankingRoutes(), request, m_context);
 }

@@ -1,21 +1,38 @@
 #include "ranking_json.h"
 
 #include "html_escape.h"
-#include "ranking_page.h"
 
-std::string RankingJson(const std::vector<RankedRide>& top, int64_t count)
+namespace {
+
+std::string RideJson(const RankedRide& row)
 {
-    std::string out = "{\"unit\":" + JsonString(kScoreUnit) + ",\"count\":" +
-                      std::to_string(count) + ",\"rides\":[";
-    for (size_t i = 0; i < top.size(); ++i) {
-        const RankedRide& row = top[i];
-        if (i > 0)
-            out += ',';
-        out += "{\"place\":" + std::to_string(row.place) + ",\"name\":" +
-               JsonString(row.ride.name) + ",\"timeMs\":" + std::to_string(row.ride.timeMs) +
-               ",\"timeText\":" + JsonString(TimeText(row.ride.timeMs)) +
-               ",\"registeredMs\":" + std::to_string(row.ride.registeredMs) + "}";
-    }
-    out += "]}\n";
-    return out;
+    return "{\"place\":" + std::to_string(row.place) + ",\"player\":" +
+           JsonString(row.ride.publicId) + ",\"name\":" + JsonString(row.ride.name) +
+           ",\"timeMs\":" + std::to_string(row.ride.timeMs) + ",\"timeText\":" +
+           JsonString(TimeText(row.ride.timeMs)) + ",\"registeredMs\":" +
+           std::to_string(row.ride.registeredMs) + "}";
+}
+
+std::string Head(int64_t total)
+{
+    return "{\"unit\":" + JsonString(kScoreUnit) + ",\"count\":" + std::to_string(total);
+}
+
+} // namespace
+
+std::string RankingJson(const RankingView& view)
+{
+    std::string out = Head(view.total);
+    if (!view.query.search.empty())
+        out += ",\"search\":" + JsonString(view.query.search);
+    out += ",\"offset\":" + std::to_string(view.query.offset) +
+           ",\"limit\":" + std::to_string(view.query.limit) + ",\"rides\":[";
+    for (size_t i = 0; i < view.rows.size(); ++i)
+        out += (i > 0 ? "," : "") + RideJson(view.rows[i]);
+    return out + "]}\n";
+}
+
+std::string PlayerJson(const PlayerView& view)
+{
+    return Head(view.total) + ",\"ride\":" + RideJson(view.row) + "}\n";
 }

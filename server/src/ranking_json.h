@@ -1,14 +1,15 @@
-// ranking_json.h -- the ranking as JSON, for anyone who builds on it (GET /api/ranking).
-//   {"unit": "秒ミロン", "count": <rows in the ranking>,
-//    "rides": [{"place": 1, "name": "...", "timeMs": 12345, "timeText": " 12.345",
-//               "registeredMs": <ms since 1970>}, ...]}   longest first, at most 100.
+// ranking_json.h -- the ranking as JSON, for anyone who builds on it: the same views as the
+// pages, with the same query (GET /api/ranking?page=N, ?offset=K&limit=L, ?q=, ?player=).
+//   {"unit": "秒ミロン", "count": <rows in the ranking>, "offset": 0, "limit": 100,
+//    "rides": [{"place": 1, "player": "<public id>", "name": "...", "timeMs": 12345,
+//               "timeText": " 12.345", "registeredMs": <ms since 1970>}, ...]}
+//   a search adds "search": "<prefix>"; a player is {"unit", "count", "ride": {...}}.
 // Tokens are never shown: a token is all it takes to send rides in a player's name.
 #pragma once
 
-#include "ride_store.h"
+#include "ranking_page.h"
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-std::string RankingJson(const std::vector<RankedRide>& top, int64_t count);
+std::string RankingJson(const RankingView& view);
+std::string PlayerJson(const PlayerView& view);

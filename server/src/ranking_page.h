@@ -1,10 +1,14 @@
-// ranking_page.h -- the server's HTML: the ranking (top rows, the player's own row marked and
-// shown below the top when it is further down), the page that confirms a sent ride and asks
-// for the rider's name, and the error pages. Texts in Traditional Chinese with English beside
-// them; times as the game shows them. Plain HTML with inline style: no script is needed.
-// Every text from a player or a database passes through HtmlEscape.
+// ranking_page.h -- the server's HTML: a page of the ranking or of a name search (the total,
+// links to the other pages, every row linked to its player and anchored for a link to it),
+// a player's page, the page that confirms a sent ride and asks for the rider's name, and the
+// refusal pages. Texts in Traditional Chinese with English beside them, Japanese marked as
+// such; times as the game shows them; every text at a contrast of 4.5:1 or more. Plain HTML
+// with inline style: no script is needed. Every text from a player or a database passes
+// through HtmlEscape.
 #pragma once
 
+#include "ranking_query.h"
+#include "refusals.h"
 #include "ride_store.h"
 #include "score_intake.h"
 
@@ -16,15 +20,17 @@
 inline constexpr const char* kRankingPath = "/cgi-bin/ranking/rdiv.cgi";
 inline constexpr const char* kApiPath = "/api/ranking";
 inline constexpr const char* kHealthPath = "/healthz";
-inline constexpr size_t kTopCount = 100;
 inline constexpr const char* kScoreUnit = "秒ミロン";
 
-enum class RankingNotice { None, Saved, Kept };
-
 struct RankingView {
-    std::vector<RankedRide> top;
-    std::optional<RankedRide> own; // marked; listed after the top when its place is below it
-    RankingNotice notice = RankingNotice::None;
+    RankingQuery query;           // the rows asked for, the search, the row to mark
+    std::vector<RankedRide> rows; // what the store answered
+    int64_t total = 0;            // rows in the ranking
+};
+
+struct PlayerView {
+    RankedRide row; // place > 0
+    int64_t total = 0;
 };
 
 struct ConfirmView {
@@ -37,18 +43,16 @@ struct ConfirmView {
 };
 
 std::string RankingPageHtml(const RankingView& view);
+std::string PlayerPageHtml(const PlayerView& view);
 std::string ConfirmPageHtml(const ConfirmView& view);
+std::string RefusalPageHtml(const Refusal& refusal);
 
-// A page for a refused request. What went wrong in Chinese and English.
-enum class PageError {
-    RateLimited,
-    Unavailable,
-    Barred,
-    NotFound,
-    MethodNotAllowed,
-};
-std::string ErrorPageHtml(PageError error);
-std::string IntakeErrorPageHtml(IntakeError error);
+// The link to a row where it stands in the ranking: its page, scrolled to its anchor.
+std::string RowLink(const RankedRide& row, const std::string& extraQuery = "");
+
+// The pattern the name field carries: the browser itself refuses a name longer than 16 bytes
+// of UTF-8 (letters of 1, 2 and 3 bytes counted exactly; characters of 4 bytes as 3).
+std::string NameBytesPattern();
 
 // "%7.3f 秒ミロン" of a ride, for the pages and their tests.
 std::string ShownTime(uint32_t ms);

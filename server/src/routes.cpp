@@ -34,5 +34,5 @@ HttpResponse Dispatch(std::span<const Route> routes, const HttpRequest& request,
         if (route.method == method)
             return route.handler(request, context);
     }
-    return pathKnown ? MethodNotAllowedResponse() : NotFoundResponse();
+    return RefusedResponse(pathKnown ? PageError::MethodNotAllowed : PageError::NotFound);
 }

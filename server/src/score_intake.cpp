@@ -41,24 +41,6 @@ bool IsPlausibleToken(const InstallToken& token, int64_t nowMs)
 
 } // namespace
 
-const char* IntakeErrorText(IntakeError error)
-{
-    switch (error) {
-    case IntakeError::None: return "ok";
-    case IntakeError::Missing: return "no score message";
-    case IntakeError::Malformed: return "the score message is not sealed hexadecimal text";
-    case IntakeError::Tampered: return "the score message is damaged or altered";
-    case IntakeError::OtherProduct: return "the score message is from another game";
-    case IntakeError::TimeMismatch: return "the time text does not match the time";
-    case IntakeError::Implausible: return "the time is outside the accepted range";
-    case IntakeError::BadToken: return "the player token is not valid";
-    case IntakeError::NameEmpty: return "the name is empty";
-    case IntakeError::NameTooLong: return "the name is longer than 16 bytes";
-    case IntakeError::NameInvalid: return "the name holds characters that cannot be shown";
-    }
-    return "?";
-}
-
 std::string TokenText(const InstallToken& token)
 {
     const auto bytes = TokenToBytes(token);

@@ -17,6 +17,7 @@ struct IntakeLimits {
     uint32_t maxRideMs = 600'000; // nor are longer ones
 };
 
+// What each means to the log and the player: refusals.h.
 enum class IntakeError {
     None,
     Missing,      // no message in the request
@@ -30,9 +31,6 @@ enum class IntakeError {
     NameTooLong,  // more than the game's 16 bytes of UTF-8
     NameInvalid,  // not UTF-8, or holds control characters
 };
-
-// A short English reason, for the log and the page.
-const char* IntakeErrorText(IntakeError error);
 
 // The message part of a query: the '&'-separated item that starts with 'Z' and has no '='
 // ("?Z<hex>", as the game sends it, or "?lang=en&Z<hex>" behind a base URL with a query),

@@ -19,34 +19,50 @@ struct Answer {
     int status = 0;
     std::string body;
     std::string retryAfter;
+    std::string location;     // of a redirect
+    std::string redirectedTo; // Register: where the registration sent the browser
 };
+
+Answer AnswerOf(const httplib::Result& result)
+{
+    if (!result)
+        return {-1, httplib::to_string(result.error()), "", "", ""};
+    return {result->status, result->body, result->get_header_value("Retry-After"),
+            result->get_header_value("Location"), ""};
+}
 
 Answer Get(httplib::Client& client, const std::string& target)
 {
-    const httplib::Result result = client.Get(target);
-    if (!result)
-        return {-1, httplib::to_string(result.error()), ""};
-    return {result->status, result->body, result->get_header_value("Retry-After")};
+    return AnswerOf(client.Get(target));
 }
 
 Answer Post(httplib::Client& client, const httplib::Params& form)
 {
-    const httplib::Result result = client.Post(kPath, form);
-    if (!result)
-        return {-1, httplib::to_string(result.error()), ""};
-    return {result->status, result->body, result->get_header_value("Retry-After")};
+    return AnswerOf(client.Post(kPath, form));
+}
+
+// What a browser does with a redirect: asks for its target, without the anchor.
+Answer Follow(httplib::Client& client, const Answer& answer)
+{
+    if (answer.status != 303)
+        return answer;
+    Answer followed = Get(client, answer.location.substr(0, answer.location.find('#')));
+    followed.redirectedTo = answer.location;
+    return followed;
 }
 
 // The rows of a ranking page: "place|name|time" for each, "*" before the marked one.
 std::vector<std::string> PageRows(const std::string& html)
 {
     static const std::regex row(
-        "<tr( class=\"mine\")?><td class=\"place\">(\\d+)</td><td class=\"name\">([^<]*)</td>"
-        "<td class=\"time\">([^<]*)</td></tr>");
+        "<tr id=\"p[0-9a-f]{16}\"( class=\"mine\")?><td class=\"place\">(\\d+)</td>"
+        "<td class=\"name\"><a href=\"[^\"]*\">([^<]*)</a></td>"
+        "<td class=\"time\">([^<]*) <span lang=\"ja\">秒ミロン</span></td></tr>");
     std::vector<std::string> rows;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), row); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
-        rows.push_back(std::string(m[1].matched ? "*" : "") + m[2].str() + "|" + m[3].str() + "|" + m[4].str());
+        rows.push_back(std::string(m[1].matched ? "*" : "") + m[2].str() + "|" + m[3].str() + "|" +
+                       m[4].str() + " 秒ミロン");
     }
     return rows;
 }
@@ -58,10 +74,26 @@ protected:
         server = std::make_unique<LoopbackServer>(*fresh->store, clock.Get(), limits);
     }
 
+    // A registration as a browser makes it: the form posted, then the page it is sent to.
     Answer Register(httplib::Client& client, uint32_t ms, const InstallToken& token,
                     const std::string& name)
     {
-        return Post(client, {{"Z", MessageFor(ms, token)}, {"name", name}});
+        return Follow(client, Post(client, {{"Z", MessageFor(ms, token)}, {"name", name}}));
+    }
+
+    // count rows of their own token, times 50'000 ms down, registered at 1.
+    void Preload(uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i) {
+            const Ride ride{TokenText(TokenOf(1000 + i)), "r" + std::to_string(i), 50'000 - i,
+                            TimeText(50'000 - i), 1};
+            ASSERT_EQ(fresh->store->SaveIfBest(ride), StoreResult::Saved);
+        }
+    }
+
+    std::string PublicIdOf(const InstallToken& token)
+    {
+        return fresh->store->Find(TokenText(token)).value().ride.publicId;
     }
 
     int64_t Rows() { return fresh->store->Count().value(); }
@@ -79,7 +111,7 @@ TEST_P(RankingHttp, SentRideIsShownWithItsPlaceAndANameForm)
     const std::string message = MessageFor(12'345, TokenOf(2));
     const Answer answer = Get(client, kPath + "?Z" + message);
     ASSERT_EQ(answer.status, 200) << answer.body;
-    EXPECT_NE(answer.body.find(" 12.345 秒ミロン"), std::string::npos);
+    EXPECT_NE(answer.body.find(" 12.345 <span lang=\"ja\">秒ミロン</span>"), std::string::npos);
     EXPECT_NE(answer.body.find("<strong id=\"place\">2</strong>"), std::string::npos);
     EXPECT_NE(answer.body.find("name=\"Z\" value=\"" + message + "\""), std::string::npos);
     EXPECT_NE(answer.body.find("<form method=\"post\" action=\"" + kPath + "\">"), std::string::npos);
@@ -184,41 +216,137 @@ TEST_P(RankingHttp, NameErrorShowsTheFormAgainWithTheTypedText)
     EXPECT_NE(answer.body.find("value=\"&quot;&gt;&lt;i&gt;much too long a name\""), std::string::npos);
 }
 
-TEST_P(RankingHttp, PlayerBelowTheTopHundredSeesTheirOwnPlace)
+TEST_P(RankingHttp, RegisteringSendsTheBrowserToThePageThatHoldsTheRow)
 {
-    for (uint32_t i = 0; i < kTopCount; ++i) {
-        const Ride ride{TokenText(TokenOf(1000 + i)), "r" + std::to_string(i), 50'000 + i,
-                        TimeText(50'000 + i), 1};
-        ASSERT_EQ(fresh->store->SaveIfBest(ride), StoreResult::Saved);
-    }
+    Preload(kPageRows);
     Start();
     httplib::Client client = server->Client();
-    const Answer answer = Register(client, 12'345, TokenOf(7), "late");
-    ASSERT_EQ(answer.status, 200);
-    const std::vector<std::string> rows = PageRows(answer.body);
-    ASSERT_EQ(rows.size(), kTopCount + 1);
-    EXPECT_EQ(rows.front(), "1|r99| 50.099 秒ミロン");
-    EXPECT_EQ(rows.back(), "*101|late| 12.345 秒ミロン");
-    EXPECT_NE(answer.body.find("<tr class=\"gap\">"), std::string::npos);
+    const Answer posted = Post(client, {{"Z", MessageFor(12'345, TokenOf(7))}, {"name", "late"}});
+    ASSERT_EQ(posted.status, 303) << posted.body;
+    const std::string id = PublicIdOf(TokenOf(7));
+    EXPECT_EQ(posted.location, kPath + "?page=2&mine=" + id + "&notice=saved#p" + id);
+
+    const Answer shown = Follow(client, posted);
+    ASSERT_EQ(shown.status, 200);
+    EXPECT_EQ(PageRows(shown.body), (std::vector<std::string>{"*101|late| 12.345 秒ミロン"}));
+    EXPECT_NE(shown.body.find("<tr id=\"p" + id + "\" class=\"mine\">"), std::string::npos)
+        << "the anchor the browser scrolls to";
+    EXPECT_NE(shown.body.find("已登錄您的成績"), std::string::npos);
+    // A reload asks for the page again: nothing is posted twice.
+    EXPECT_EQ(Get(client, posted.location.substr(0, posted.location.find('#'))).status, 200);
+    EXPECT_EQ(Rows(), static_cast<int64_t>(kPageRows) + 1);
 }
 
-TEST_P(RankingHttp, JsonApiHasTheSameRows)
+TEST_P(RankingHttp, PagesOfTheRankingAndTheirEdges)
 {
+    Preload(250);
     Start();
     httplib::Client client = server->Client();
-    ASSERT_EQ(Register(client, 30'000, TokenOf(1), "An\"nie").status, 200);
-    ASSERT_EQ(Register(client, 12'345, TokenOf(2), "ミロン").status, 200);
-    const httplib::Result result = client.Get(kApiPath);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 200);
-    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json; charset=utf-8");
-    const std::string registered = std::to_string(clock.nowMs);
-    EXPECT_EQ(result->body,
-              "{\"unit\":\"秒ミロン\",\"count\":2,\"rides\":["
-              "{\"place\":1,\"name\":\"An\\\"nie\",\"timeMs\":30000,\"timeText\":\" 30.000\","
-              "\"registeredMs\":" + registered + "},"
-              "{\"place\":2,\"name\":\"ミロン\",\"timeMs\":12345,\"timeText\":\" 12.345\","
-              "\"registeredMs\":" + registered + "}]}\n");
+    struct Case {
+        const char* name;
+        std::string query;
+        int status;
+        size_t rows;
+        int64_t firstPlace; // of the first row shown
+        const char* shows;
+    } cases[] = {
+        {"the first page", "", 200, 100, 1, "第 1 / 3 頁"},
+        {"page 2", "?page=2", 200, 100, 101, "rel=\"prev\" href=\"/cgi-bin/ranking/rdiv.cgi\""},
+        {"the last page", "?page=3", 200, 50, 201, "第 3 / 3 頁"},
+        {"past the end", "?page=4", 200, 0, 0, "這一頁沒有記錄"},
+        {"far past the end", "?page=1000000000", 200, 0, 0, "這一頁沒有記錄"},
+        {"offset and limit", "?offset=5&limit=3", 200, 3, 6, "href=\"/cgi-bin/ranking/rdiv.cgi?offset=8&amp;limit=3\""},
+        {"a limit past the cap", "?limit=1000", 200, 100, 1, "rel=\"next\""},
+        {"a limit of 0", "?limit=0", 400, 0, 0, "頁碼無效"},
+        {"page 0", "?page=0", 400, 0, 0, "頁碼無效"},
+        {"a page that is text", "?page=two", 400, 0, 0, "頁碼無效"},
+        {"a negative offset", "?offset=-1", 400, 0, 0, "頁碼無效"},
+        {"a number past every store", "?offset=99999999999999999999", 400, 0, 0, "頁碼無效"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer answer = Get(client, kPath + c.query);
+        EXPECT_EQ(answer.status, c.status);
+        const std::vector<std::string> rows = PageRows(answer.body);
+        EXPECT_EQ(rows.size(), c.rows);
+        if (!rows.empty()) {
+            EXPECT_EQ(rows.front().substr(0, rows.front().find('|')), std::to_string(c.firstPlace));
+        }
+        EXPECT_NE(answer.body.find(c.shows), std::string::npos) << answer.body.substr(0, 3000);
+        if (c.status == 200) {
+            EXPECT_NE(answer.body.find("<strong id=\"total\">250</strong>"), std::string::npos);
+        }
+    }
+    const std::string json = Get(client, std::string(kApiPath) + "?page=3&limit=2").body;
+    EXPECT_NE(json.find("\"count\":250,\"offset\":4,\"limit\":2,\"rides\":[{\"place\":5,"),
+              std::string::npos) << json;
+}
+
+TEST_P(RankingHttp, SearchShowsMatchingNamesWithTheirPlaces)
+{
+    Preload(3); // r0, r1, r2
+    Start();
+    httplib::Client client = server->Client();
+    ASSERT_EQ(Register(client, 60'000, TokenOf(1), "ミロン").status, 200);
+    ASSERT_EQ(Register(client, 100, TokenOf(2), "<b>&Bold").status, 400) << "too short a ride";
+    ASSERT_EQ(Register(client, 1'000, TokenOf(2), "<b>&Bold").status, 200);
+    struct Case {
+        const char* name;
+        std::string query;
+        std::vector<std::string> rows;
+        const char* shows;
+    } cases[] = {
+        {"a prefix in another case", "R", {"2|r0| 50.000 秒ミロン", "3|r1| 49.999 秒ミロン", "4|r2| 49.998 秒ミロン"}, "value=\"R\""},
+        {"a whole script character", "%E3%83%9F", {"1|ミロン| 60.000 秒ミロン"}, "「ミ」"},
+        {"markup in the search", "%3Cb%3E", {"5|&lt;b&gt;&amp;Bold|  1.000 秒ミロン"}, "「&lt;b&gt;」"},
+        {"no match", "zzz", {}, "沒有以此開頭的名字"},
+        {"a wildcard of SQL", "%25", {}, "沒有以此開頭的名字"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer answer = Get(client, kPath + "?q=" + c.query);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(PageRows(answer.body), c.rows);
+        EXPECT_NE(answer.body.find(c.shows), std::string::npos);
+        EXPECT_EQ(answer.body.find("<b>"), std::string::npos) << "shown unescaped";
+    }
+    const std::string next = Get(client, kPath + "?q=r&limit=1").body;
+    EXPECT_NE(next.find("href=\"/cgi-bin/ranking/rdiv.cgi?q=r&amp;offset=1&amp;limit=1\""), std::string::npos);
+    EXPECT_NE(Get(client, std::string(kApiPath) + "?q=%E3%83%9F").body.find("\"search\":\"ミ\""),
+              std::string::npos);
+}
+
+TEST_P(RankingHttp, PlayerPageByPublicIdAndTheTokenShownNowhere)
+{
+    Preload(150);
+    Start();
+    httplib::Client client = server->Client();
+    const Answer registered = Register(client, 45'000, TokenOf(3), "Tex");
+    ASSERT_EQ(registered.status, 200);
+    const std::string id = PublicIdOf(TokenOf(3));
+    const Answer player = Get(client, kPath + "?player=" + id);
+    ASSERT_EQ(player.status, 200);
+    EXPECT_NE(player.body.find("<h2 id=\"player\">Tex</h2>"), std::string::npos);
+    EXPECT_NE(player.body.find("<strong id=\"place\">151</strong> / 151"), std::string::npos)
+        << player.body;
+    EXPECT_NE(player.body.find("href=\"/cgi-bin/ranking/rdiv.cgi?page=2#p" + id + "\""), std::string::npos);
+    EXPECT_EQ(Get(client, kPath + "?player=0123456789abcdef").status, 404);
+    EXPECT_EQ(Get(client, kPath + "?player=" + TokenText(TokenOf(3))).status, 404) << "a token is no id";
+    const Answer json = Get(client, std::string(kApiPath) + "?player=" + id);
+    EXPECT_EQ(json.status, 200);
+    EXPECT_NE(json.body.find("\"ride\":{\"place\":"), std::string::npos) << json.body;
+    EXPECT_EQ(Get(client, std::string(kApiPath) + "?player=nobody").status, 404);
+
+    const std::string token = TokenText(TokenOf(3));
+    for (const std::string& target :
+         {kPath, kPath + "?page=2", kPath + "?q=Tex", kPath + "?player=" + id, std::string(kApiPath),
+          std::string(kApiPath) + "?page=2", std::string(kApiPath) + "?player=" + id,
+          kPath + "?Z" + MessageFor(46'000, TokenOf(3)), registered.redirectedTo.substr(0, registered.redirectedTo.find('#'))}) {
+        SCOPED_TRACE(target);
+        const Answer answer = Get(client, target);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body.find(token), std::string::npos);
+    }
 }
 
 TEST_P(RankingHttp, PlayerRateLimitAnswers429UntilTimePasses)
@@ -249,8 +377,8 @@ TEST_P(RankingHttp, AddressRateLimitCoversEveryRequest)
     httplib::Client client = server->Client();
     EXPECT_EQ(Get(client, kPath).status, 200);
     EXPECT_EQ(Get(client, kApiPath).status, 200);
-    EXPECT_EQ(Register(client, 10'000, TokenOf(1), "a").status, 200);
-    const Answer refused = Register(client, 11'000, TokenOf(2), "b");
+    EXPECT_EQ(Post(client, {{"Z", MessageFor(10'000, TokenOf(1))}, {"name", "a"}}).status, 303);
+    const Answer refused = Post(client, {{"Z", MessageFor(11'000, TokenOf(2))}, {"name", "b"}});
     EXPECT_EQ(refused.status, 429);
     EXPECT_EQ(refused.retryAfter, "1");
     EXPECT_EQ(Rows(), 1);

@@ -1,5 +1,6 @@
 // What the intake accepts from a browser and what it refuses, as a table.
 #include "records/core/score_message.h"
+#include "refusals.h"
 #include "score_intake.h"
 #include "server_test_support.h"
 
@@ -60,7 +61,7 @@ TEST(ScoreIntake, ReadsOrRefusesEachMessage)
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ScoreIntake intake = ReadScoreMessage(c.sealed, IntakeLimits{}, kNowMs);
-        EXPECT_EQ(intake.error, c.expected) << IntakeErrorText(intake.error);
+        EXPECT_EQ(intake.error, c.expected) << RefusalOf(intake.error).reason;
     }
 }
 

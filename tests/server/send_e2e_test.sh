@@ -77,7 +77,7 @@ listed=$("$MG_RANKING_SERVER" --db "$db" list) || fail "list failed"
 echo "database: $listed"
 [[ $listed =~ ^\ +1\ \ [0-9A-F]{16}\ \ +[0-9]+\ ms\ \ Tex$ ]] || fail "the database holds '$listed'"
 grep -q "GET /cgi-bin/ranking/rdiv.cgi?\[" "$e2e_home/server.log" || fail "no GET with the score in the log"
-grep -q "POST /cgi-bin/ranking/rdiv.cgi 200" "$e2e_home/server.log" || fail "no registration in the log"
+grep -q "POST /cgi-bin/ranking/rdiv.cgi 303" "$e2e_home/server.log" || fail "no registration in the log"
 
 # SIGTERM: the server ends in order.
 kill -TERM "$server_pid"

@@ -77,8 +77,8 @@ TEST_F(ServerProcess, ModerationActsOnTheRunningServersDatabaseAndSigintEndsIt)
                            httplib::Params{{"Z", MessageFor(10'000 + tick, TokenOf(tick))},
                                            {"name", name}})->status;
     };
-    ASSERT_EQ(registerRide(1, "keep"), 200);
-    ASSERT_EQ(registerRide(2, "cheat"), 200);
+    ASSERT_EQ(registerRide(1, "keep"), 303); // to the page that holds the row
+    ASSERT_EQ(registerRide(2, "cheat"), 303);
 
     int status = 0;
     const std::string cheat = TokenText(TokenOf(2));
@@ -97,7 +97,7 @@ TEST_F(ServerProcess, ModerationActsOnTheRunningServersDatabaseAndSigintEndsIt)
     const int exit = EndServer(server, SIGINT);
     EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << exit;
     const std::string log = Log();
-    EXPECT_NE(log.find("127.0.0.1 POST /cgi-bin/ranking/rdiv.cgi 200"), std::string::npos) << log;
+    EXPECT_NE(log.find("127.0.0.1 POST /cgi-bin/ranking/rdiv.cgi 303"), std::string::npos) << log;
     EXPECT_EQ(log.substr(log.size() - 8), "stopped\n") << log;
 }
 

@@ -1,0 +1,87 @@
+#include "refusals.h"
+
+#include <cstddef>
+
+namespace {
+
+// A row's kind, so that the compiler checks the table against the two enums.
+struct Kind {
+    constexpr Kind(IntakeError e) : page(false), value(static_cast<int>(e)) {}
+    constexpr Kind(PageError e) : page(true), value(static_cast<int>(e)) {}
+    bool page;
+    int value;
+};
+
+struct Row {
+    Kind kind;
+    Refusal refusal;
+};
+
+constexpr Row kRows[] = {
+    // The intake's, in the order of IntakeError.
+    {IntakeError::None, {200, "ok", "", ""}},
+    {IntakeError::Missing, {400, "no score message", "沒有成績資料", "No score was sent"}},
+    {IntakeError::Malformed, {400, "the score message is not sealed hexadecimal text",
+                              "成績資料格式不正確", "The score is not in the game's format"}},
+    {IntakeError::Tampered, {400, "the score message is damaged or altered",
+                             "成績資料已損壞或被修改", "The score is damaged or altered"}},
+    {IntakeError::OtherProduct, {400, "the score message is from another game",
+                                 "這不是本遊戲的成績", "The score is from another game"}},
+    {IntakeError::TimeMismatch, {400, "the time text does not match the time",
+                                 "時間與成績不符", "The time text does not match the time"}},
+    {IntakeError::Implausible, {400, "the time is outside the accepted range",
+                                "成績超出可接受的範圍", "The time is outside the accepted range"}},
+    {IntakeError::BadToken, {400, "the player token is not valid", "玩家代碼無效",
+                             "The player token is not valid"}},
+    {IntakeError::NameEmpty, {400, "the name is empty", "請輸入名字", "Please enter a name"}},
+    {IntakeError::NameTooLong,
+     {400, "the name is longer than 16 bytes",
+      "名字太長（最多 16 位元組：16 個英文字母，或 5 個中文或日文字）",
+      "The name is longer than 16 bytes (16 letters, or 5 Chinese or Japanese characters)"}},
+    {IntakeError::NameInvalid, {400, "the name holds characters that cannot be shown",
+                                "名字含有無法顯示的字元",
+                                "The name holds characters that cannot be shown"}},
+    // The pages', in the order of PageError.
+    {PageError::RateLimited, {429, "rate limited", "請求過於頻繁，請稍後再試",
+                              "Too many requests; please try again later"}},
+    {PageError::Unavailable, {503, "the database did not answer", "排行榜暫時無法使用",
+                              "The ranking is unavailable right now"}},
+    {PageError::Barred, {403, "the player is barred", "此玩家不能登錄成績",
+                         "This player may not register rides"}},
+    {PageError::NotFound, {404, "no such path", "找不到這個頁面", "There is no such page"}},
+    {PageError::MethodNotAllowed, {405, "method not allowed", "不支援這個請求方法",
+                                   "This request method is not supported"}},
+    {PageError::NoSuchPlayer, {404, "no such player", "找不到這位玩家",
+                               "There is no such player"}},
+    {PageError::BadPage, {400, "a page, offset or limit that is not a whole number in range",
+                          "頁碼無效", "That page is not a whole number in range"}},
+};
+
+constexpr size_t kIntakeRows = static_cast<size_t>(IntakeError::NameInvalid) + 1;
+constexpr size_t kPageRows = static_cast<size_t>(PageError::BadPage) + 1;
+
+constexpr bool RowsFollowTheEnums()
+{
+    if (std::size(kRows) != kIntakeRows + kPageRows)
+        return false;
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        const bool page = i >= kIntakeRows;
+        const int value = static_cast<int>(page ? i - kIntakeRows : i);
+        if (kRows[i].kind.page != page || kRows[i].kind.value != value)
+            return false;
+    }
+    return true;
+}
+static_assert(RowsFollowTheEnums(), "kRows must list IntakeError, then PageError, in order");
+
+} // namespace
+
+const Refusal& RefusalOf(IntakeError error)
+{
+    return kRows[static_cast<size_t>(error)].refusal;
+}
+
+const Refusal& RefusalOf(PageError error)
+{
+    return kRows[kIntakeRows + static_cast<size_t>(error)].refusal;
+}

@@ -1,0 +1,26 @@
+// refusals.h -- every way the server refuses a request, written once: the HTTP status, a
+// short English reason for the log, and what the page says in Chinese and in English. The
+// intake names what was wrong with a score (IntakeError); the rest are the pages' own.
+#pragma once
+
+#include "score_intake.h"
+
+enum class PageError {
+    RateLimited,
+    Unavailable,
+    Barred,
+    NotFound,
+    MethodNotAllowed,
+    NoSuchPlayer,
+    BadPage, // a page number, offset or limit that is not a whole number in range
+};
+
+struct Refusal {
+    int status;         // 200 for IntakeError::None
+    const char* reason; // for the log
+    const char* zh;     // the page's words
+    const char* en;
+};
+
+const Refusal& RefusalOf(IntakeError error);
+const Refusal& RefusalOf(PageError error);

@@ -93,20 +93,6 @@ std::string sheetPath(const char* name, int height, bool opaque, const std::file
     return path.string();
 }
 
-SpriteNode* sprite(uint32_t priority, int sheet, int l, int t, int r, int b, int x, int y)
-{
-    SpriteNode* n = klSpriteAdd(priority);
-    n->object = sheet;
-    n->sourceLeft = l;
-    n->sourceTop = t;
-    n->sourceRight = r;
-    n->sourceBottom = b;
-    n->x = x;
-    n->y = y;
-    n->visible = 1;
-    return n;
-}
-
 OffscreenPicture g_picture;
 
 // Builds the display and the scene once.
@@ -128,23 +114,23 @@ bool buildScene()
     // The strip at scroll 450 with the shake: panel 1 at -50, panel 2 at 350, panel 0 at 750.
     const int panelX[3] = {750, -50, 350};
     for (int i = 0; i < 3; ++i)
-        sprite(1, bg, 0, 350 * i, 400, 350 * i + 350, panelX[i], -25);
-    sprite(11, cow, 0, 196 * 3, 216, 196 * 3 + 195, 92, 88);
+        klSpriteAddPlain(1, bg, {0, 350 * i, 400, 350 * i + 350}, panelX[i], -25, true);
+    klSpriteAddPlain(11, cow, {0, 196 * 3, 216, 196 * 3 + 195}, 92, 88, true);
     for (int i = 0; i < 30; ++i)
-        sprite(30, cow, 94, 1302, 97, 1305, 150 + i * 3, 120 + (i * i) % 40);
-    sprite(31, miron, 0, 0, 71, 120, 175, 80);
-    SpriteNode* caption = sprite(6001, parts, 0, 369, 364, 425, 36, 118);
+        klSpriteAddPlain(30, cow, {94, 1302, 97, 1305}, 150 + i * 3, 120 + (i * i) % 40, true);
+    klSpriteAddPlain(31, miron, {0, 0, 71, 120}, 175, 80, true);
+    SpriteNode* caption = klSpriteAddPlain(6001, parts, {0, 369, 364, 425}, 36, 118, true);
     caption->stretch = 1;
     caption->right = 36 + 327; // 0.9 x 364
     caption->bottom = 118 + 50;
     for (int i = 0; i < 3; ++i)
-        sprite(8001, parts, 34 * i, 301, 34 * i + 33, 338, 76 + 34 * i, 1);
-    sprite(8001, parts, 270, 339, 278, 368, 178, 8);
+        klSpriteAddPlain(8001, parts, {34 * i, 301, 34 * i + 33, 338}, 76 + 34 * i, 1, true);
+    klSpriteAddPlain(8001, parts, {270, 339, 278, 368}, 178, 8, true);
     for (int i = 0; i < 3; ++i)
-        sprite(8001, parts, 27 * i, 339, 27 * i + 26, 368, 186 + 27 * i, 8);
-    sprite(8001, parts, 278, 339, 334, 368, 267, 8);
-    sprite(9001, parts, 0, 0, 400, 300, 0, 0);
-    sprite(10001, parts, 0, 483, 16, 499, 200, 150);
+        klSpriteAddPlain(8001, parts, {27 * i, 339, 27 * i + 26, 368}, 186 + 27 * i, 8, true);
+    klSpriteAddPlain(8001, parts, {278, 339, 334, 368}, 267, 8, true);
+    klSpriteAddPlain(9001, parts, {0, 0, 400, 300}, 0, 0, true);
+    klSpriteAddPlain(10001, parts, {0, 483, 16, 499}, 200, 150, true);
     return true;
 }
 

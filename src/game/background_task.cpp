@@ -23,7 +23,7 @@ void CreateBackgroundTask()
     if (work == nullptr)
         return;
     for (int i = 0; i < kPanelCount; ++i) {
-        work->panels[i] = AddGameSprite(kPanelSpritePriority, g_rodeo.bgSheet,
+        work->panels[i] = klSpriteAddPlain(kPanelSpritePriority, g_rodeo.bgSheet,
                                         {0, kPanelHeight * i, kPanelWidth, kPanelHeight * (i + 1)},
                                         0, kCreatedY, true);
     }

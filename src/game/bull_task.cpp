@@ -154,10 +154,10 @@ void CreateBullTask()
     if (work == nullptr)
         return;
 
-    work->bodySprite = AddGameSprite(kBullSpritePriority, g_rodeo.bullSheet,
+    work->bodySprite = klSpriteAddPlain(kBullSpritePriority, g_rodeo.bullSheet,
                                      {0, 0, kBullFrameWidth, kBullFrameHeight}, kBullRestX,
                                      kBullRestY, true);
-    work->snortSprite = AddGameSprite(kSnortSpritePriority, g_rodeo.partsSheet, kSnortFrame0,
+    work->snortSprite = klSpriteAddPlain(kSnortSpritePriority, g_rodeo.partsSheet, kSnortFrame0,
                                       kSnortX, kSnortY, true);
 }
 

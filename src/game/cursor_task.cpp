@@ -19,7 +19,7 @@ void CreateCursorTask()
     CursorWork* work = CreateGameTask<CursorWork>(kCursorStates, kCursorTaskPriority);
     if (work == nullptr)
         return;
-    work->sprite = AddGameSprite(kPointerSpritePriority, g_rodeo.partsSheet, kPointerUp, 0, 0,
+    work->sprite = klSpriteAddPlain(kPointerSpritePriority, g_rodeo.partsSheet, kPointerUp, 0, 0,
                                  true);
 }
 
@@ -27,7 +27,7 @@ void CursorTask()
 {
     SpriteNode* sprite = CurrentWork<CursorWork>().sprite;
     const bool held = g_mg.leftDown || g_mg.rightDown;
-    SetSpriteSource(sprite, held ? kPointerDown : kPointerUp);
+    klSpriteSetSource(sprite, held ? kPointerDown : kPointerUp);
     // The framework shows the system pointer outside the picture: exactly one is seen.
     sprite->visible = g_mg.cursorShown ? 0 : 1;
     sprite->x = g_mg.mouseX;

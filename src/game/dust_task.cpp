@@ -22,7 +22,7 @@ void SpawnDust(int x, int y)
     DustWork* work = CreateGameTask<DustWork>(kDustStates, kDustTaskPriority);
     if (work == nullptr)
         return;
-    work->sprite = AddGameSprite(kDustSpritePriority, g_rodeo.partsSheet, kDustFrame0, x, y,
+    work->sprite = klSpriteAddPlain(kDustSpritePriority, g_rodeo.partsSheet, kDustFrame0, x, y,
                                  true);
     work->x = x;
     work->y = y;

@@ -135,7 +135,7 @@ void Fall(const FallFrames& frames)
 
     if (g_rodeo.riderY > kGroundY) {
         g_rodeo.riderY = kGroundY;
-        SetSpriteSource(rider, frames.lying);
+        klSpriteSetSource(rider, frames.lying);
         g_rodeo.riderY += kLyingDrop;
         PlaceRider();
         work.waitTimer = 0;
@@ -147,7 +147,7 @@ void Fall(const FallFrames& frames)
     if (k > kLastFallFrame)
         k = kLastFallFrame;
     const int left = kFallFramePitch * k;
-    SetSpriteSource(rider, {left, frames.top, left + kFallFrameWidth, frames.bottom});
+    klSpriteSetSource(rider, {left, frames.top, left + kFallFrameWidth, frames.bottom});
     PlaceRider();
 }
 

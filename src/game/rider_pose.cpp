@@ -40,9 +40,9 @@ void UpdateRiderPose(int animFrame)
 
     if (g_rodeo.tilt == 0) {
         const int left = kIdleFramePitch * animFrame;
-        SetSpriteSource(rider, {left, 0, left + pose.width, pose.height});
+        klSpriteSetSource(rider, {left, 0, left + pose.width, pose.height});
     } else {
-        SetSpriteSource(rider, {pose.x, pose.y, pose.x + pose.width, pose.y + pose.height});
+        klSpriteSetSource(rider, {pose.x, pose.y, pose.x + pose.width, pose.y + pose.height});
     }
 
     const int baseX = (kPoseBoxWidth - pose.width) / 2 - pose.footX + pose.x + kFootScreenX;

@@ -2,29 +2,8 @@
 
 #include "framework/mg_host.h"
 #include "media/sound.h"
-#include "media/sprite.h"
 
 RodeoState g_rodeo;
-
-void SetSpriteSource(SpriteNode* sprite, const platform::Rect& source)
-{
-    sprite->sourceLeft = source.left;
-    sprite->sourceTop = source.top;
-    sprite->sourceRight = source.right;
-    sprite->sourceBottom = source.bottom;
-}
-
-SpriteNode* AddGameSprite(uint32_t priority, int sheet, const platform::Rect& source, int x,
-                          int y, bool visible)
-{
-    SpriteNode* sprite = klSpriteAdd(priority);
-    sprite->object = sheet;
-    SetSpriteSource(sprite, source);
-    sprite->x = x;
-    sprite->y = y;
-    sprite->visible = visible ? 1 : 0;
-    return sprite;
-}
 
 void PlayGameSound(int sound, bool loop)
 {

@@ -4,8 +4,6 @@
 // ride's timings come from accumulating them in single precision.
 #pragma once
 
-#include "platform/geometry.h"
-
 #include <cstdint>
 
 struct SpriteNode;
@@ -54,13 +52,6 @@ struct RodeoState {
 };
 
 extern RodeoState g_rodeo;
-
-// Sets a sprite's source rectangle on its sheet (right and bottom exclusive).
-void SetSpriteSource(SpriteNode* sprite, const platform::Rect& source);
-
-// Adds a plain (not stretched) sprite of a sheet to the sprite list at (x, y).
-SpriteNode* AddGameSprite(uint32_t priority, int sheet, const platform::Rect& source, int x,
-                          int y, bool visible);
 
 // Plays a loaded sound from its start, once or looping; a missing sound plays nothing.
 void PlayGameSound(int sound, bool loop);

@@ -7,6 +7,7 @@
 #include "game/cursor_task.h"
 #include "game/main_task.h"
 #include "game/rodeo_state.h"
+#include "game/time_digits.h"
 #include "game/timer_task.h"
 #include "media/bitmap_object.h"
 #include "media/palette.h"
@@ -29,16 +30,14 @@ constexpr PermanentSprite kLocationCaption = {8001, {152, 483, 268, 499}, 276, 2
 constexpr PermanentSprite kRider = {31, {0, 0, 71, 120}, 175, 80, true};
 constexpr PermanentSprite kCaption = {6001, {0, 369, 364, 425}, 0, 0, false};
 constexpr PermanentSprite kRopeDot = {30, {94, 1302, 97, 1305}, 0, 0, false};
-constexpr PermanentSprite kBigDigit = {8001, {0, 301, 33, 338}, 76, 1, true};
-constexpr int kBigDigitStepX = 34;
+constexpr PermanentSprite kBigDigit = {8001, DigitSource(kBigDigits, 0), 76, 1, true};
 constexpr PermanentSprite kPoint = {8001, {270, 339, 278, 368}, 178, 8, true};
-constexpr PermanentSprite kSmallDigit = {8001, {0, 339, 26, 368}, 186, 8, true};
-constexpr int kSmallDigitStepX = 27;
+constexpr PermanentSprite kSmallDigit = {8001, DigitSource(kSmallDigits, 0), 186, 8, true};
 constexpr PermanentSprite kSecondsLabel = {8001, {278, 339, 334, 368}, 267, 8, true};
 
 SpriteNode* MakeSprite(const PermanentSprite& sprite, int sheet, int shiftX = 0)
 {
-    return AddGameSprite(sprite.priority, sheet, sprite.source, sprite.x + shiftX, sprite.y,
+    return klSpriteAddPlain(sprite.priority, sheet, sprite.source, sprite.x + shiftX, sprite.y,
                          sprite.visible);
 }
 
@@ -53,10 +52,10 @@ void MakePermanentSprites()
     for (SpriteNode*& dot : r.ropeDots)
         dot = MakeSprite(kRopeDot, r.bullSheet);
     for (int i = 0; i < kDigitCount; ++i)
-        r.bigDigits[i] = MakeSprite(kBigDigit, r.partsSheet, kBigDigitStepX * i);
+        r.bigDigits[i] = MakeSprite(kBigDigit, r.partsSheet, kBigDigits.pitch * i);
     r.pointSprite = MakeSprite(kPoint, r.partsSheet);
     for (int i = 0; i < kDigitCount; ++i)
-        r.smallDigits[i] = MakeSprite(kSmallDigit, r.partsSheet, kSmallDigitStepX * i);
+        r.smallDigits[i] = MakeSprite(kSmallDigit, r.partsSheet, kSmallDigits.pitch * i);
     r.secondsSprite = MakeSprite(kSecondsLabel, r.partsSheet);
 }
 

@@ -7,16 +7,12 @@
 
 namespace {
 
-// Digit d of each size lies at (pitch * d, top)-(pitch * d + width, bottom) on the parts sheet.
-constexpr int kBigDigitPitch = 34;
-constexpr int kBigDigitWidth = 33;
-constexpr int kSmallDigitPitch = 27;
-constexpr int kSmallDigitWidth = 26;
-
-void ShowDigit(SpriteNode* sprite, int d, int pitch, int width)
+// The rows of a strip are the sprite's from the set-up on: only the columns move.
+void ShowDigit(SpriteNode* sprite, int d, const DigitStrip& strip)
 {
-    sprite->sourceLeft = pitch * d;
-    sprite->sourceRight = pitch * d + width;
+    const platform::Rect source = DigitSource(strip, d);
+    sprite->sourceLeft = source.left;
+    sprite->sourceRight = source.right;
 }
 
 } // namespace
@@ -31,8 +27,8 @@ void UpdateTimeDigits()
     uint32_t seconds = shownMs / 1000;
     uint32_t millis = shownMs % 1000;
     for (int i = kDigitCount - 1; i >= 0; --i) {
-        ShowDigit(g_rodeo.bigDigits[i], int(seconds % 10), kBigDigitPitch, kBigDigitWidth);
-        ShowDigit(g_rodeo.smallDigits[i], int(millis % 10), kSmallDigitPitch, kSmallDigitWidth);
+        ShowDigit(g_rodeo.bigDigits[i], int(seconds % 10), kBigDigits);
+        ShowDigit(g_rodeo.smallDigits[i], int(millis % 10), kSmallDigits);
         seconds /= 10;
         millis /= 10;
     }

@@ -275,6 +275,26 @@ SpriteNode* klSpriteAdd(uint32_t priority)
     return node;
 }
 
+SpriteNode* klSpriteAddPlain(uint32_t priority, int object, const platform::Rect& source, int x,
+                             int y, bool visible)
+{
+    SpriteNode* node = klSpriteAdd(priority);
+    node->object = object;
+    klSpriteSetSource(node, source);
+    node->x = x;
+    node->y = y;
+    node->visible = visible ? 1 : 0;
+    return node;
+}
+
+void klSpriteSetSource(SpriteNode* node, const platform::Rect& source)
+{
+    node->sourceLeft = source.left;
+    node->sourceTop = source.top;
+    node->sourceRight = source.right;
+    node->sourceBottom = source.bottom;
+}
+
 int klSpriteRemove(SpriteNode* node)
 {
     // The head is the list itself: unlinking it, nothing, or a node of no list would lose the

@@ -3,6 +3,8 @@
 // their clipping to the picture. The game writes node fields directly.
 #pragma once
 
+#include "platform/geometry.h"
+
 #include <cstdint>
 
 struct SpriteNode {
@@ -28,6 +30,14 @@ int klSpriteInit();
 
 // A zero-filled node linked before every node of equal or higher priority.
 SpriteNode* klSpriteAdd(uint32_t priority);
+
+// klSpriteAdd with the node filled for plain mode: the sheet (bitmap object), the source
+// rectangle on it, the place (x, y) and whether it is shown.
+SpriteNode* klSpriteAddPlain(uint32_t priority, int object, const platform::Rect& source, int x,
+                             int y, bool visible);
+
+// Sets a node's source rectangle on its sheet (right and bottom exclusive).
+void klSpriteSetSource(SpriteNode* node, const platform::Rect& source);
 
 // Unlinks and frees a node. Returns 1; the head, nullptr and a node in no list stay as they
 // are.

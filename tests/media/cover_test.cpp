@@ -44,18 +44,10 @@ Scene loadScene(mediatest::TempDir& dir)
     return {sheet, other};
 }
 
+// Rows top..bottom-1 of a sheet, whole width, at (x, y).
 SpriteNode* addPlain(uint32_t priority, int object, int x, int y, int top, int bottom)
 {
-    SpriteNode* n = klSpriteAdd(priority);
-    n->object = object;
-    n->x = x;
-    n->y = y;
-    n->sourceLeft = 0;
-    n->sourceTop = top;
-    n->sourceRight = 400;
-    n->sourceBottom = bottom;
-    n->visible = 1;
-    return n;
+    return klSpriteAddPlain(priority, object, {0, top, 400, bottom}, x, y, true);
 }
 
 TEST(SpriteCover, OpaqueFullPictureHidesWhatLiesBelowButStillDrawsIntoSheets)

@@ -40,18 +40,6 @@ std::vector<uint8_t> framed(int w, int h, uint8_t inside)
     return px;
 }
 
-SpriteNode* add(uint32_t priority, int object, int x, int y, int w, int h)
-{
-    SpriteNode* n = klSpriteAdd(priority);
-    n->object = object;
-    n->x = x;
-    n->y = y;
-    n->sourceRight = w;
-    n->sourceBottom = h;
-    n->visible = 1;
-    return n;
-}
-
 Scene build(const mediatest::TempDir& dir)
 {
     const auto colours = mediatest::sheetColours();
@@ -61,14 +49,14 @@ Scene build(const mediatest::TempDir& dir)
             .c_str());
     s.sheet = klLoadObject(dir.write("a.bmp", mediatest::makeBmp8(40, 20, framed(40, 20, 100), colours)).c_str());
     s.otherSheet = dir.write("b.bmp", mediatest::makeBmp8(40, 20, framed(40, 20, 180), colours));
-    s.covered = add(0, s.sheet, 10, 10, 40, 20);
-    add(1, s.background, 0, 0, 400, 300);
-    s.plain = add(5, s.sheet, 30, 40, 40, 20);
-    s.stretched = add(6, s.sheet, 100, 100, 40, 20);
+    s.covered = klSpriteAddPlain(0, s.sheet, {0, 0, 40, 20}, 10, 10, true);
+    klSpriteAddPlain(1, s.background, {0, 0, 400, 300}, 0, 0, true);
+    s.plain = klSpriteAddPlain(5, s.sheet, {0, 0, 40, 20}, 30, 40, true);
+    s.stretched = klSpriteAddPlain(6, s.sheet, {0, 0, 40, 20}, 100, 100, true);
     s.stretched->stretch = 1;
     s.stretched->right = 180;
     s.stretched->bottom = 140;
-    s.hidden = add(7, s.sheet, 200, 200, 40, 20);
+    s.hidden = klSpriteAddPlain(7, s.sheet, {0, 0, 40, 20}, 200, 200, true);
     s.hidden->visible = 0;
     return s;
 }
@@ -102,10 +90,10 @@ TEST(UnchangedFrame, OnlyAChangeThatCanAlterThePictureDrawsIt)
         {"nodes reordered",
          [](Scene& s) {
              klSpriteRemove(s.plain);
-             s.plain = add(9, s.sheet, 30, 40, 40, 20);
+             s.plain = klSpriteAddPlain(9, s.sheet, {0, 0, 40, 20}, 30, 40, true);
          },
          true},
-        {"a node added", [](Scene& s) { add(8, s.sheet, 300, 10, 40, 20); }, true},
+        {"a node added", [](Scene& s) { klSpriteAddPlain(8, s.sheet, {0, 0, 40, 20}, 300, 10, true); }, true},
         {"a node removed", [](Scene& s) { klSpriteRemove(s.stretched); }, true},
         {"a sheet swapped", [](Scene& s) { klDrawSwapObject(s.otherSheet.c_str(), s.sheet); }, true},
         {"the back surface cleared", [](Scene&) { klDrawClear(); }, true},

@@ -21,6 +21,8 @@ timer that only wakes, with its CPU and lateness, and the same loop copying one 
 game's size a tick, with its CPU. No code of a 16 ms loop gets below these on that machine.
 The game's top-ten table is filled with long rides first, so that no ride places and no
 name dialog stops the riding window. RUNS (1 by default) repeats the whole measurement.
+BENCH_DISPLAY (":170", say) is the display number its Xvfb takes; by default the first free
+one from :150 to :199. A number that is taken ends the bench with a message.
 """
 import argparse
 import os
@@ -118,12 +120,7 @@ class Desktop:
     """An Xvfb of our own with openbox, so that activation and focus behave as on a desktop."""
 
     def __enter__(self):
-        for n in range(150, 200):
-            if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-                self.display = f":{n}"
-                break
-        else:
-            sys.exit("no free X display number")
+        self.display = self.free_display(os.environ.get("BENCH_DISPLAY", ""))
         self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24",
                                       "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
@@ -136,6 +133,23 @@ class Desktop:
                                    stderr=subprocess.DEVNULL)
         time.sleep(0.5)
         return self
+
+    @staticmethod
+    def free_display(wanted):
+        """The wanted display (":N" or "N"), or the first free one from :150 to :199."""
+        def taken(n):
+            return os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock")
+        if wanted:
+            number = wanted.lstrip(":")
+            if not number.isdigit():
+                sys.exit(f"BENCH_DISPLAY={wanted}: not a display number such as :170")
+            if taken(number):
+                sys.exit(f"BENCH_DISPLAY={wanted}: that display is taken")
+            return f":{number}"
+        for n in range(150, 200):
+            if not taken(n):
+                return f":{n}"
+        sys.exit("no free X display number from :150 to :199 (BENCH_DISPLAY names another)")
 
     def __exit__(self, *exc):
         for p in (self.wm, self.xvfb):

@@ -2,6 +2,8 @@
 
 #include "app/cmg_app.h"
 #include "app/cmg_view.h"
+#include "app/picture_scale.h"
+#include "app/translation.h"
 #include "app/window_placement.h"
 #include "framework/mg_services.h"
 #include "game/crodeo_game.h"
@@ -10,22 +12,27 @@
 #include "platform/message_box.h"
 #include "platform/qt/posted_events.h"
 #include "platform/system_palette.h"
+#include "platform/sound_device.h"
 #include "records/storage/record_storage.h"
 #include "ui/dialogs/cmg_about_dlg.h"
 #include "ui/dialogs/cmg_name_dlg.h"
 #include "ui/dialogs/cmg_record_dlg.h"
 #include "ui/effect/cmg_open_effect_dlg.h"
 #include "ui/link/open_help_file.h"
+#include "ui/shown_texts.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 // [SECTION] construction and placement
@@ -33,22 +40,30 @@
 // [SECTION] the host: run state and results
 // [SECTION] run buttons
 // [SECTION] modal actions and activation
+// [SECTION] window size, full screen and sound
 // [SECTION] window events and the end
 
 namespace {
 
 constexpr unsigned kArchiveResourceId = 999;
 
-// Accelerator table: every key is a plain key without modifiers.
+// Accelerator table. Plus comes with Shift on many keyboards, so Ctrl+= counts as Ctrl+plus.
 struct Accelerator {
-    Qt::Key key;
+    QKeyCombination key;
     int command;
 };
 constexpr Accelerator kAccelerators[] = {
     {Qt::Key_F5, kCmdNewGame},      {Qt::Key_F6, kCmdTogglePause}, {Qt::Key_F7, kCmdStop},
     {Qt::Key_F8, kCmdRecords},      {Qt::Key_F9, kCmdHelp},        {Qt::Key_F10, kCmdAbout},
     {Qt::Key_Escape, kCmdExit},
+    {Qt::CTRL | Qt::Key_Plus, kCmdScaleUp},     {Qt::CTRL | Qt::Key_Equal, kCmdScaleUp},
+    {Qt::CTRL | Qt::Key_Minus, kCmdScaleDown},  {Qt::Key_F11, kCmdFullScreen},
+    {Qt::ALT | Qt::Key_Return, kCmdFullScreen}, {Qt::ALT | Qt::Key_Enter, kCmdFullScreen},
+    {Qt::Key_M, kCmdSound},         {Qt::Key_Menu, kCmdWindowMenu},
+    {Qt::SHIFT | Qt::Key_F10, kCmdWindowMenu},
 };
+
+constexpr int kSoundMarkMs = 1500; // how long the sound switch's mark stays
 
 } // namespace
 
@@ -69,8 +84,6 @@ CMgFrame::CMgFrame(std::unique_ptr<CMgGame> game)
     // The window is created hidden: the toolbar strip above, the picture below it.
     setWindowIcon(QIcon(QStringLiteral(":/icon/128")));
     m_wndView = new CMgView(this, this);
-    m_wndView->move(0, kToolBarHeight);
-    setFixedSize(m_info.width, m_info.height + kToolBarHeight);
     if (!m_wndToolBar.Create(this, CMgToolBar::kBarId,
                              CMgToolBar::kAlignTop | CMgToolBar::kBorderBottom)) {
         // Without its toolbar the frame counts as not created.
@@ -78,9 +91,14 @@ CMgFrame::CMgFrame(std::unique_ptr<CMgGame> game)
         m_wndView = nullptr;
         return;
     }
-    m_wndToolBar.setGeometry(0, 0, m_info.width, kToolBarHeight);
+    LayOut();
     m_wndToolBar.SetPictureWindow(m_wndView);
     UpdateButtons();
+    m_soundMarkTimer.setSingleShot(true);
+    connect(&m_soundMarkTimer, &QTimer::timeout, this, [this] {
+        m_soundMark = MgSoundMark::None;
+        UpdateMarks();
+    });
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
@@ -108,6 +126,19 @@ int CMgFrame::InitialPlacement()
         return 0;
     LoadRecord(&m_record, m_info.code.c_str());
     m_bRecordLoaded = 1;
+    m_settings = mgLoadGameSettings();
+    platform::setSoundMuted(!m_settings.soundOn);
+    if (m_settings.scale == 0) {
+        // A first start opens as large as the screen allows within half its height.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int screenHeight =
+            screen ? int(screen->geometry().height() * screen->devicePixelRatio()) : 0;
+        m_nScale = mgFirstStartScale(m_info.height, ExtraHeightOnDevice(), screenHeight);
+    } else {
+        m_nScale = m_settings.scale;
+    }
+    m_nScale = std::min(m_nScale, MaxWindowScale());
+    LayOut();
 
     // The saved place may lie off the screens of today.
     std::vector<platform::Rect> screens;
@@ -121,7 +152,7 @@ int CMgFrame::InitialPlacement()
     const platform::Point place =
         mgPlaceOnScreens({m_record.windowX, m_record.windowY}, width, height, screens);
     move(place.x, place.y);
-    setWindowTitle(QString::fromStdString(m_info.title));
+    setWindowTitle(mgShownTitle(m_info));
     {
         // The opening effect leads to the window's rectangle; the frame shows only after it.
         const QRect target = frameGeometry();
@@ -182,17 +213,22 @@ void CMgFrame::OnStartGame()
         // The box keeps the program's one message; what went wrong is for whoever can fix it.
         std::fprintf(stderr, "miron-rodeo: the assets could not be extracted: %s\n",
                      m_archive.FailureCause().c_str());
-        platform::showMessageBox({"リソースが壊れています。", m_info.title, platform::MessageIcon::Hand});
+        platform::showMessageBox({QT_TRANSLATE_NOOP("Mg", "リソースが壊れています。"), m_info.title,
+                                  platform::MessageIcon::Hand});
         DestroyMainWindow();
         return;
     }
+    // The pictures with words in the player's language, where there are any; without them the
+    // game's own serve.
+    if (const unsigned localised = mgLocalisedArchiveId(mgUiLanguage()); localised != 0)
+        m_localisedArchive.Extract(localised);
     const int result = m_pGame->Init();
     if (result != 0) {
         // A display failure has already been reported and has destroyed the frame; one
         // message is enough then.
         if (!m_bDestroyed) {
-            platform::showMessageBox({result == 1 ? "DirectX の初期化に失敗しました。"
-                                                  : "リソース不足により初期化に失敗しました。",
+            platform::showMessageBox({result == 1 ? QT_TRANSLATE_NOOP("Mg", "DirectX の初期化に失敗しました。")
+                                                  : QT_TRANSLATE_NOOP("Mg", "リソース不足により初期化に失敗しました。"),
                                       m_info.title, platform::MessageIcon::Hand});
         }
         DestroyMainWindow();
@@ -221,7 +257,7 @@ void CMgFrame::ForwardPaletteMessage(platform::WindowMessage message, const void
 void CMgFrame::LoadAccelTable()
 {
     for (const Accelerator& a : kAccelerators) {
-        auto* shortcut = new QShortcut(QKeySequence(a.key), this);
+        auto* shortcut = new QShortcut(QKeySequence(a.key.toCombined()), this);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(false);
         const int command = a.command;
@@ -272,6 +308,21 @@ void CMgFrame::OnCommand(int id)
     case kCmdExit:
         DestroyMainWindow();
         break;
+    case kCmdScaleUp:
+        SetWindowScale(m_nScale + 1);
+        break;
+    case kCmdScaleDown:
+        SetWindowScale(m_nScale - 1);
+        break;
+    case kCmdFullScreen:
+        ToggleFullScreen();
+        break;
+    case kCmdSound:
+        ToggleSound();
+        break;
+    case kCmdWindowMenu:
+        RunWindowMenu(m_wndView->mapToGlobal(QPoint(0, 0)));
+        break;
     default:
         break;
     }
@@ -293,6 +344,7 @@ void CMgFrame::SetRunState(int request)
             m_dwRunStart += now - m_dwPauseStart;
         m_nRunState = kRunStopped;
         UpdateButtons();
+        UpdateMarks();
         m_pGame->ResetClock();
         m_record.totalPlayMs += platform::nowMs() - m_dwRunStart;
         break;
@@ -308,11 +360,13 @@ void CMgFrame::SetRunState(int request)
         if (m_nRunState == kRunRunning) {
             m_nRunState = kRunPaused;
             UpdateButtons();
+            UpdateMarks(); // before the freeze draws the picture, so that it has the mark
             m_pGame->Stop(1);
             m_dwPauseStart = platform::nowMs();
         } else if (m_nRunState == kRunPaused) {
             m_nRunState = kRunRunning;
             UpdateButtons();
+            UpdateMarks();
             m_pGame->Stop(0);
             m_dwRunStart += platform::nowMs() - m_dwPauseStart;
         }
@@ -320,6 +374,12 @@ void CMgFrame::SetRunState(int request)
     default:
         break;
     }
+}
+
+const char* CMgFrame::FindAsset(const char* name)
+{
+    const char* localised = m_localisedArchive.Find(name);
+    return localised ? localised : m_archive.Find(name);
 }
 
 void CMgFrame::ReportResult(const char* text, uint32_t ms)
@@ -472,6 +532,141 @@ void CMgFrame::BringForward()
     activateWindow();
 }
 
+// [SECTION] window size, full screen and sound
+
+int CMgFrame::ExtraHeightOnDevice() const
+{
+    // Before the window is shown it has no frame yet: a title bar's height at least.
+    const int titleBar = std::max(frameGeometry().height() - height(), kTitleBarHeight);
+    return int(std::ceil((kToolBarHeight + titleBar) * devicePixelRatioF()));
+}
+
+int CMgFrame::MaxWindowScale() const
+{
+    const QScreen* s = screen();
+    if (!s)
+        return kMinPictureScale;
+    const qreal dpr = devicePixelRatioF();
+    const QRect area = s->availableGeometry();
+    const int frameWidth = std::max(frameGeometry().width() - width(), 0);
+    const int availableWidth = int(std::floor((area.width() - frameWidth) * dpr));
+    const int availableHeight = int(std::floor(area.height() * dpr)) - ExtraHeightOnDevice();
+    return mgLargestScaleFitting(m_info.width, m_info.height, availableWidth, availableHeight);
+}
+
+void CMgFrame::LayOut()
+{
+    if (m_bFullScreen) {
+        m_wndToolBar.hide();
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const qreal dpr = devicePixelRatioF();
+        const int scale = mgLargestScaleFitting(m_info.width, m_info.height,
+                                                int(std::floor(width() * dpr)),
+                                                int(std::floor(height() * dpr)));
+        m_wndView->move(0, 0);
+        m_wndView->SetLayout(scale, size());
+        return;
+    }
+    m_wndView->SetLayout(m_nScale);
+    const QSize picture = m_wndView->size();
+    m_wndView->move(0, kToolBarHeight);
+    m_wndToolBar.setGeometry(0, 0, picture.width(), kToolBarHeight);
+    m_wndToolBar.show();
+    setFixedSize(picture.width(), picture.height() + kToolBarHeight);
+}
+
+void CMgFrame::SetWindowScale(int scale)
+{
+    if (m_bFullScreen)
+        return; // full screen has its own scale
+    scale = std::clamp(scale, kMinPictureScale, MaxWindowScale());
+    if (scale == m_nScale)
+        return;
+    m_nScale = scale;
+    m_settings.scale = scale;
+    mgSaveGameSettings(m_settings);
+    LayOut();
+}
+
+void CMgFrame::ToggleFullScreen()
+{
+    m_bFullScreen = !m_bFullScreen;
+    if (m_bFullScreen) {
+        m_normalPos = pos();
+        LayOut();
+        showFullScreen();
+    } else {
+        showNormal();
+        LayOut();
+        move(m_normalPos);
+    }
+}
+
+void CMgFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The window system gives full screen its size some time after asking.
+    if (m_bFullScreen && m_wndView && m_wndView->size() != size())
+        LayOut();
+}
+
+void CMgFrame::ToggleSound()
+{
+    m_settings.soundOn = !m_settings.soundOn;
+    platform::setSoundMuted(!m_settings.soundOn);
+    mgSaveGameSettings(m_settings);
+    m_soundMark = m_settings.soundOn ? MgSoundMark::On : MgSoundMark::Off;
+    UpdateMarks();
+    m_soundMarkTimer.start(kSoundMarkMs);
+}
+
+void CMgFrame::UpdateMarks()
+{
+    if (!m_wndView)
+        return;
+    MgPictureMarks marks;
+    marks.pause = m_nRunState == kRunPaused;
+    marks.sound = m_soundMark;
+    m_wndView->SetMarks(marks);
+}
+
+void CMgFrame::RunWindowMenu(QPoint at)
+{
+    if (m_bDestroyed)
+        return;
+    QMenu menu(this);
+    auto* sizes = new QActionGroup(&menu);
+    const int largest = MaxWindowScale();
+    for (int scale = kMinPictureScale; scale <= largest; ++scale) {
+        QAction* action = menu.addAction(tr("%1 倍").arg(scale));
+        action->setCheckable(true);
+        action->setChecked(!m_bFullScreen && scale == m_nScale);
+        action->setEnabled(!m_bFullScreen);
+        action->setActionGroup(sizes);
+        connect(action, &QAction::triggered, this, [this, scale] { SetWindowScale(scale); });
+    }
+    menu.addSeparator();
+    QAction* full = menu.addAction(tr("全螢幕(F11)"));
+    full->setCheckable(true);
+    full->setChecked(m_bFullScreen);
+    connect(full, &QAction::triggered, this, &CMgFrame::ToggleFullScreen);
+    QAction* sound = menu.addAction(tr("聲音(M)"));
+    sound->setCheckable(true);
+    sound->setChecked(m_settings.soundOn);
+    connect(sound, &QAction::triggered, this, &CMgFrame::ToggleSound);
+    // A menu loop is a modal action like any other.
+    SuspendForModal();
+    menu.exec(at);
+    ResumeAfterModal();
+}
+
+void CMgFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Reaches the frame from the toolbar; the picture keeps its right button for the game.
+    RunWindowMenu(event->globalPos());
+}
+
 // [SECTION] window events and the end
 
 void CMgFrame::EnterMoveLoop()
@@ -536,8 +731,9 @@ void CMgFrame::DestroyMainWindow()
         m_pGame->Shutdown();
     if (m_bRecordLoaded) {
         // The restored position, also when the window is minimised.
-        m_record.windowX = x();
-        m_record.windowY = y();
+        const QPoint normal = m_bFullScreen ? m_normalPos : pos();
+        m_record.windowX = normal.x();
+        m_record.windowY = normal.y();
         SaveRecordNow();
     }
     for (QShortcut* shortcut : m_accelerators)

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "app/casset_archive.h"
+#include "app/game_settings.h"
+#include "app/picture_marks.h"
 #include "app/record_saver.h"
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
@@ -14,6 +16,8 @@
 #include "ui/command_ids.h"
 #include "ui/toolbar/cmg_tool_bar.h"
 
+#include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -22,6 +26,7 @@
 #include <vector>
 
 class CMgView;
+class QMenu;
 class QShortcut;
 class QTimer;
 
@@ -52,6 +57,21 @@ public:
 
     // Handles a command id (button or key).
     void OnCommand(int id);
+
+    // The picture's scale in a window (1x, 2x ...), kept in the settings; bounded by what
+    // fits on the screen. In full screen the picture takes the largest scale that fits.
+    void SetWindowScale(int scale);
+    int WindowScale() const { return m_nScale; }
+    // The largest scale at which the window fits on its screen.
+    int MaxWindowScale() const;
+    // F11, Alt+Enter: the picture alone on the screen, centred on black, and back.
+    void ToggleFullScreen();
+    bool IsFullScreen() const { return m_bFullScreen; }
+    // M: all sound off or on again, kept in the settings, shown for a moment over the picture.
+    void ToggleSound();
+    bool IsSoundOn() const { return m_settings.soundOn; }
+    // The window menu: scales, full screen, sound. Runs modally at `at` (screen pixels).
+    void RunWindowMenu(QPoint at);
 
     // A later copy of the program asked this one to come forward.
     void BringForward();
@@ -90,7 +110,7 @@ public:
     void ReportResult(const char* text, uint32_t ms) override;
     void SetStepInterval(int ms) override { m_info.stepInterval = ms; }
     int GetStepInterval() override { return m_info.stepInterval; }
-    const char* FindAsset(const char* name) override { return m_archive.Find(name); }
+    const char* FindAsset(const char* name) override;
 
     // CMgMainWindow
     CMgHost* GetHost() override { return this; }
@@ -101,6 +121,8 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Tests put a frame into states that a real start would need a display or the window
@@ -116,6 +138,12 @@ private:
     void ForwardPaletteMessage(platform::WindowMessage message, const void* changedBy);
     // Checks or unchecks the pause button; a radio-kind button unchecks the rest of its group.
     void SetPauseCheck(int check);
+    // Sizes the window, the toolbar and the picture for the scale or full screen.
+    void LayOut();
+    // The marks over the picture follow the run state and the sound switch.
+    void UpdateMarks();
+    // Device pixels the window adds around the picture: toolbar and title bar.
+    int ExtraHeightOnDevice() const;
 
     int m_bActive = 0;            // the program is the active application
     int m_bResumeOnActivate = 0;  // resume the run when the program is activated again
@@ -129,6 +157,7 @@ private:
     int m_bRecordLoaded = 0;
     CRecordSaver m_saver;         // saves m_record, says once when that fails
     CAssetArchive m_archive;
+    CAssetArchive m_localisedArchive; // the player's language's pictures, found first
     MgGameInfo m_info;
     int m_bResumeAfterModal = 0;  // a run paused for a modal action resumes after it
     std::string m_strResult;      // last ride result, as text
@@ -140,6 +169,12 @@ private:
     int m_bActiveAfterMoveLoop = 0; // the activation the window system gave during the loop
     uint32_t m_dwLastMove = 0;      // ms of the loop's last move
     QTimer* m_moveLoopTimer = nullptr;
+    MgGameSettings m_settings;
+    int m_nScale = 1;             // the picture's scale while windowed
+    bool m_bFullScreen = false;
+    QPoint m_normalPos;           // where the window stood before full screen
+    MgSoundMark m_soundMark = MgSoundMark::None;
+    QTimer m_soundMarkTimer;      // ends the sound switch's mark
 
     std::vector<QShortcut*> m_accelerators;
     bool m_bDestroyed = false;

@@ -1,6 +1,8 @@
 #include "app/cmg_view.h"
 
 #include "app/cmg_frame.h"
+#include "app/picture_scale.h"
+#include "app/scaled_copy.h"
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
 #include "media/media_types.h"
@@ -15,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 CMgView::CMgView(CMgFrame* frame, QWidget* parent)
@@ -25,6 +28,65 @@ CMgView::CMgView(CMgFrame* frame, QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The right button is the game's; the frame's window menu opens elsewhere.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+QSize CMgView::SizeAt(int scale) const
+{
+    const qreal dpr = devicePixelRatioF();
+    return {int(std::ceil(kPictureWidth * scale / dpr)), int(std::ceil(kPictureHeight * scale / dpr))};
+}
+
+void CMgView::SetLayout(int scale, QSize area)
+{
+    m_scale = std::clamp(scale, kMinPictureScale, kMaxPictureScale);
+    const QSize size = area.isEmpty() ? SizeAt(m_scale) : area;
+    setFixedSize(size);
+    // Centred on whole device pixels: a picture pixel must never straddle two.
+    const qreal dpr = devicePixelRatioF();
+    const int deviceW = int(std::floor(size.width() * dpr));
+    const int deviceH = int(std::floor(size.height() * dpr));
+    m_pictureAt = QPoint(std::max(0, (deviceW - kPictureWidth * m_scale) / 2),
+                         std::max(0, (deviceH - kPictureHeight * m_scale) / 2));
+    m_storeHolds = nullptr;
+    m_storeRect = QRect();
+    update();
+}
+
+QRect CMgView::PictureRectOnDevice() const
+{
+    return {m_pictureAt, QSize(kPictureWidth * m_scale, kPictureHeight * m_scale)};
+}
+
+void CMgView::SetMarks(const MgPictureMarks& marks)
+{
+    if (marks == m_marks)
+        return;
+    m_marks = marks;
+    RefreshPicture();
+}
+
+void CMgView::RefreshPicture()
+{
+    m_storeHolds = nullptr;
+    if (m_frame->IsStarted())
+        WindowProc(platform::WindowMessage::Paint);
+    else
+        update();
+}
+
+platform::Point CMgView::PicturePixelAt(QPointF local) const
+{
+    const qreal dpr = devicePixelRatioF();
+    const platform::Point device{int(std::floor(local.x() * dpr)), int(std::floor(local.y() * dpr))};
+    return mgPicturePixelAt(device, {m_pictureAt.x(), m_pictureAt.y()}, m_scale);
+}
+
+platform::Point CMgView::pictureFromScreen(platform::Point screen) const
+{
+    const platform::Point origin = clientOriginOnScreen();
+    return PicturePixelAt(QPointF(screen.x - origin.x, screen.y - origin.y));
 }
 
 platform::Point CMgView::clientOriginOnScreen() const
@@ -64,12 +126,18 @@ bool CMgView::showPicture(const platform::Surface& picture, const uint32_t* pale
     // The picture reaches the screen when the frame is presented, as a blit would: from the
     // memory shared with the server, or straight into the backing store where it can take it,
     // else through a paint of our own. A present inside our own paint is drawn by that paint.
-    if (!m_inPaint && isVisible() && OnScreenUnscaled()
-        && (PresentShared(picture, changed) || PresentIntoBackingStore(picture, palette, changed)))
+    const bool asComposed = m_scale == 1 && m_pictureAt.isNull() && !m_marks.any();
+    if (!m_inPaint && isVisible() && asComposed && OnScreenUnscaled()
+        && (PresentShared(picture, changed) || PresentIntoBackingStore(picture, palette, changed))) {
+        m_pictureCurrent = false; // the store holds it, our copy does not
+        return true;
+    }
+    if (!m_inPaint && isVisible() && !asComposed && PresentScaled(picture, palette, changed))
         return true;
     m_storeHolds = nullptr; // this picture does not reach the store now
     platform::convertToArgb(picture, reinterpret_cast<uint32_t*>(m_picture.bits()),
                             int(m_picture.bytesPerLine() / 4), palette);
+    m_pictureCurrent = true;
     if (!m_inPaint && isVisible()) {
         m_presenting = true;
         repaint();
@@ -178,6 +246,67 @@ bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const ui
     return written;
 }
 
+bool CMgView::PresentScaled(const platform::Surface& picture, const uint32_t* palette,
+                            std::span<const platform::Rect> changed)
+{
+    QWidget* top = window();
+    QBackingStore* store = top->backingStore();
+    const QWindow* handle = top->windowHandle();
+    if (!store || !handle || !handle->isExposed())
+        return false;
+    // Our copy of the picture takes the changed parts (all of it when it missed one).
+    const platform::Rect whole{0, 0, kPictureWidth, kPictureHeight};
+    auto* copy = reinterpret_cast<uint32_t*>(m_picture.bits());
+    const int copyStride = int(m_picture.bytesPerLine() / 4);
+    const std::span<const platform::Rect> fresh =
+        m_pictureCurrent ? changed : std::span<const platform::Rect>(&whole, 1);
+    for (const platform::Rect& part : fresh)
+        platform::convertToArgb(picture, part, copy, copyStride, palette);
+    m_pictureCurrent = true;
+
+    const qreal dpr = devicePixelRatioF();
+    const QPoint inTop = mapTo(top, QPoint(0, 0));
+    const QPoint at(int(std::lround(inTop.x() * dpr)) + m_pictureAt.x(),
+                    int(std::lround(inTop.y() * dpr)) + m_pictureAt.y());
+    const QRect area(at, QSize(kPictureWidth * m_scale, kPictureHeight * m_scale));
+    const QRegion viewRegion(QRect(inTop, size()));
+    store->beginPaint(viewRegion);
+    QRegion written;
+    QPaintDevice* device = store->paintDevice();
+    if (device && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        const QImage::Format format = image->format();
+        const bool argbWords = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                               || format == QImage::Format_ARGB32_Premultiplied;
+        if (argbWords && image->rect().contains(area) && !image->hasAlphaChannel()) {
+            // A mark lies over the picture: the parts under it are drawn again with it.
+            const bool holds = image->constBits() == m_storeHolds && !m_marks.any();
+            const std::span<const platform::Rect> parts =
+                holds ? changed : std::span<const platform::Rect>(&whole, 1);
+            auto* first = reinterpret_cast<uint32_t*>(image->scanLine(area.top())) + area.left();
+            const int stride = int(image->bytesPerLine() / 4);
+            for (const platform::Rect& part : parts) {
+                mgScaledCopy(copy, copyStride, part, m_scale, first, stride);
+                const QRectF onDevice(at.x() + part.left * m_scale, at.y() + part.top * m_scale,
+                                      part.width() * m_scale, part.height() * m_scale);
+                written += QRectF(onDevice.topLeft() / dpr, onDevice.size() / dpr).toAlignedRect();
+            }
+            if (m_marks.any()) {
+                QPainter painter(image);
+                painter.setTransform(QTransform(m_scale / dpr, 0, 0, m_scale / dpr,
+                                                at.x() / dpr, at.y() / dpr));
+                mgPaintMarks(painter, m_marks);
+            }
+            m_storeHolds = image->constBits();
+        }
+    }
+    store->endPaint();
+    if (written.isEmpty())
+        return false;
+    store->flush(written, top->windowHandle());
+    return true;
+}
+
 void CMgView::destroy()
 {
     m_destroyed = true;
@@ -221,24 +350,53 @@ void CMgView::paintEvent(QPaintEvent*)
         m_frame->Game()->Step(0);
     }
     QPainter painter(this);
-    if (started) {
-        // Nearest-neighbour scaling keeps the pixels crisp on high-density screens.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(rect(), m_picture);
-    } else {
-        painter.fillRect(rect(), Qt::black);
-    }
+    painter.fillRect(rect(), Qt::black);
+    if (started)
+        PaintPicture(painter);
     m_inPaint = false;
+}
+
+void CMgView::PaintPicture(QPainter& painter)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QPointF at = QPointF(m_pictureAt) / dpr;
+    if (m_scale == 1 && dpr == 1) {
+        painter.drawImage(at, m_picture);
+    } else {
+        // Blown up here, drawn one to one: the painter's own scaling would spread a picture
+        // pixel unevenly over device pixels at a fractional factor.
+        const QSize size(kPictureWidth * m_scale, kPictureHeight * m_scale);
+        if (m_scaled.size() != size)
+            m_scaled = QImage(size, QImage::Format_RGB32);
+        mgScaledCopy(reinterpret_cast<const uint32_t*>(m_picture.constBits()),
+                     int(m_picture.bytesPerLine() / 4), {0, 0, kPictureWidth, kPictureHeight},
+                     m_scale, reinterpret_cast<uint32_t*>(m_scaled.bits()),
+                     int(m_scaled.bytesPerLine() / 4));
+        m_scaled.setDevicePixelRatio(dpr);
+        painter.drawImage(at, m_scaled);
+    }
+    if (m_marks.any()) {
+        painter.setTransform(QTransform(m_scale / dpr, 0, 0, m_scale / dpr, at.x(), at.y()));
+        mgPaintMarks(painter, m_marks);
+    }
+    // What the store holds is no longer only the last present's.
+    m_storeHolds = nullptr;
 }
 
 void CMgView::ForwardMouse(QMouseEvent* event, platform::WindowMessage left,
                            platform::WindowMessage right)
 {
-    const QPoint p = event->position().toPoint();
+    const platform::Point p = PicturePixelAt(event->position());
+    // Presses beside the picture (full screen's black) are not the game's; a release always
+    // is, so that no button stays held.
+    const bool onPicture = 0 <= p.x && p.x < kPictureWidth && 0 <= p.y && p.y < kPictureHeight;
+    const bool press = left != platform::WindowMessage::LeftButtonUp;
+    if (press && !onPicture)
+        return;
     if (event->button() == Qt::LeftButton)
-        WindowProc(left, p.x(), p.y());
+        WindowProc(left, p.x, p.y);
     else if (event->button() == Qt::RightButton)
-        WindowProc(right, p.x(), p.y());
+        WindowProc(right, p.x, p.y);
 }
 
 void CMgView::mousePressEvent(QMouseEvent* event)
@@ -262,6 +420,6 @@ void CMgView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CMgView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
-    WindowProc(platform::WindowMessage::MouseMove, p.x(), p.y());
+    const platform::Point p = PicturePixelAt(event->position());
+    WindowProc(platform::WindowMessage::MouseMove, p.x, p.y);
 }

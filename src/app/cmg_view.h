@@ -5,7 +5,15 @@
 // Elsewhere a present writes the picture into the window's backing store in one pass and
 // flushes it. A paint the window system asks for has the game present again and draws the
 // picture with a painter.
+//
+// The picture is shown at a whole-number scale (device pixels per picture pixel, whatever the
+// desktop's own factor), nearest-neighbour, from a device-pixel origin in the window: the
+// frame chooses both. At 1x on an unscaled desktop the fast presents above apply; any other
+// scale, or a mark over the picture, presents through a blow-up into the backing store.
+// Pointer positions are mapped back to picture pixels for the game.
 #pragma once
+
+#include "app/picture_marks.h"
 
 #include "platform/picture_window.h"
 #include "platform/window_message.h"
@@ -37,7 +45,22 @@ public:
                      std::span<const platform::Rect> changed) override;
     std::unique_ptr<platform::Surface> createSharedPicture(int width, int height,
                                                            int bitsPerPixel) override;
+    platform::Point pictureFromScreen(platform::Point screen) const override;
     void destroy() override;
+
+    // Shows the picture at `scale` in a view of `area` (logical pixels), centred in it; an
+    // empty area is the picture's own size at that scale. The frame calls it for its window
+    // size and full screen.
+    void SetLayout(int scale, QSize area = {});
+    int Scale() const { return m_scale; }
+    // The view's size in logical pixels that holds the picture at `scale` on this screen.
+    QSize SizeAt(int scale) const;
+    // Where the picture lies in the view, in device pixels.
+    QRect PictureRectOnDevice() const;
+
+    // The marks over the picture; a change shows the last picture again with them.
+    void SetMarks(const MgPictureMarks& marks);
+    const MgPictureMarks& Marks() const { return m_marks; }
 
     // Hands a message record to the game as the window procedure does (clicks counted first).
     void WindowProc(platform::WindowMessage message, int x = 0, int y = 0);
@@ -54,6 +77,13 @@ private:
     void ForwardMouse(QMouseEvent* event, platform::WindowMessage left,
                       platform::WindowMessage right);
     bool OnScreenUnscaled() const;
+    // The game presents its last picture again (a changed layout or mark).
+    void RefreshPicture();
+    bool PresentScaled(const platform::Surface& picture, const uint32_t* palette,
+                       std::span<const platform::Rect> changed);
+    void PaintPicture(QPainter& painter);
+    // A device point of the view (from logical coordinates) to a picture pixel.
+    platform::Point PicturePixelAt(QPointF local) const;
     bool PresentShared(const platform::Surface& picture, std::span<const platform::Rect> changed);
     bool PresentIntoBackingStore(const platform::Surface& picture, const uint32_t* palette,
                                  std::span<const platform::Rect> changed);
@@ -67,6 +97,11 @@ private:
     const uchar* m_storeHolds = nullptr; // the store image that holds the last picture whole,
                                          // so that a present writes only the changed parts
     std::array<uint32_t, 256> m_storePalette{}; // the colours of 8-bit pixels it was given
+    int m_scale = 1;             // device pixels per picture pixel
+    QPoint m_pictureAt;          // the picture's top-left in the view, device pixels
+    MgPictureMarks m_marks;
+    bool m_pictureCurrent = false; // m_picture holds the last picture presented
+    QImage m_scaled;             // the picture blown up, for paints at a scale other than 1
     bool m_presenting = false; // a repaint asked for by a present, not by the window system
     bool m_inPaint = false;
     bool m_destroyed = false;

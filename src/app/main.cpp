@@ -2,6 +2,7 @@
 #include "app/cmg_app.h"
 #include "app/command_line.h"
 #include "app/display_start.h"
+#include "app/translation.h"
 #include "framework/tick_log.h"
 #include "platform/qt/qt_image_decoder.h"
 #include "platform/qt/qt_services.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<QApplication> application = mgStartToolkit(1, argv);
     if (!application)
         return 1;
+    mgInstallTranslation(*application);
     platform::installQtServices();
     platform::installQtImageDecoder();
     platform::installQtResourceReader();

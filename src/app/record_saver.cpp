@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "records/storage/record_storage.h"
+#include "ui/shown_texts.h"
 
 #include <cstdio>
 #include <string>
@@ -17,8 +18,12 @@ bool CRecordSaver::Save(const MgInfoRecord& record, const MgGameInfo& info)
     // One box per failure: a disk that stays full would otherwise ask after every ride.
     if (!m_bFailureShown) {
         m_bFailureShown = true;
-        platform::showMessageBox({"記録を保存できませんでした。\n" + failure +
-                                      "\n次に保存するときにもう一度試みます。",
+        // The file's name and the system's reason stay as they are, between the two sentences.
+        const std::string first =
+            mgShownText(QT_TRANSLATE_NOOP("Mg", "記録を保存できませんでした。")).toStdString();
+        const std::string last =
+            mgShownText(QT_TRANSLATE_NOOP("Mg", "次に保存するときにもう一度試みます。")).toStdString();
+        platform::showMessageBox({first + "\n" + failure + "\n" + last,
                                   info.title, platform::MessageIcon::Exclamation});
     }
     return false;

@@ -39,12 +39,11 @@ void updateCursor(int advance)
     platform::CursorControl& cursor = platform::cursor();
     const platform::Point pos = cursor.position();
     cursor.setPosition(pos);
-    const platform::Point origin = g_mg.hWnd->clientOriginOnScreen();
-    // The picture's last column and row are origin + 399 and origin + 299. The pixels just
-    // beyond lie outside every window of the program, where the system pointer cannot be
-    // hidden: counting them in would show it beside the game's own pointer.
-    const bool inside = origin.x <= pos.x && pos.x < origin.x + kPictureWidth &&
-                        origin.y <= pos.y && pos.y < origin.y + kPictureHeight;
+    const platform::Point at = g_mg.hWnd->pictureFromScreen(pos);
+    // The picture's last column and row are 399 and 299. The pixels just beyond lie outside
+    // every window of the program, where the system pointer cannot be hidden: counting them
+    // in would show it beside the game's own pointer.
+    const bool inside = 0 <= at.x && at.x < kPictureWidth && 0 <= at.y && at.y < kPictureHeight;
     if (inside) {
         if (g_mg.cursorShown && advance && !g_mg.stopped) {
             cursor.show(false);

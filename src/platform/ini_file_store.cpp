@@ -263,8 +263,10 @@ int removeStaleTemporaries(const std::string& path)
     return removed;
 }
 
-IniFileProfileStore::IniFileProfileStore(std::string profilePath, std::string tokenPath)
-    : m_profilePath(std::move(profilePath)), m_tokenPath(std::move(tokenPath))
+IniFileProfileStore::IniFileProfileStore(std::string profilePath, std::string tokenPath,
+                                         std::string settingsPath)
+    : m_profilePath(std::move(profilePath)), m_tokenPath(std::move(tokenPath)),
+      m_settingsPath(std::move(settingsPath))
 {
 }
 
@@ -307,9 +309,21 @@ bool IniFileProfileStore::writeTokenFile(const std::string& section, const std::
     return write(m_tokenPath, section, key, value);
 }
 
+bool IniFileProfileStore::readSettings(const std::string& section, const std::string& key,
+                                       std::string* value)
+{
+    return read(m_settingsPath, section, key, value);
+}
+
+bool IniFileProfileStore::writeSettings(const std::string& section, const std::string& key,
+                                        const std::string& value)
+{
+    return write(m_settingsPath, section, key, value);
+}
+
 void IniFileProfileStore::removeStaleTemporaries()
 {
-    for (const std::string* path : {&m_profilePath, &m_tokenPath}) {
+    for (const std::string* path : {&m_profilePath, &m_tokenPath, &m_settingsPath}) {
         if (!path->empty())
             platform::removeStaleTemporaries(*path);
     }

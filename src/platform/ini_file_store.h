@@ -38,11 +38,13 @@ bool writeIniFileValue(const std::string& path, const std::string& section,
 // returns how many. Only while no other copy of the program can be writing.
 int removeStaleTemporaries(const std::string& path);
 
-// A ProfileStore over two ini files (the profile at profilePath, the token file at
-// tokenPath); an empty path reads as absent and fails every write.
+// A ProfileStore over three ini files (the profile at profilePath, the token file at
+// tokenPath, the settings at settingsPath); an empty path reads as absent and fails every
+// write.
 class IniFileProfileStore : public ProfileStore {
 public:
-    IniFileProfileStore(std::string profilePath, std::string tokenPath);
+    IniFileProfileStore(std::string profilePath, std::string tokenPath,
+                        std::string settingsPath = {});
 
     bool readProfile(const std::string& section, const std::string& entry,
                      std::string* value) override;
@@ -52,6 +54,10 @@ public:
                        std::string* value) override;
     bool writeTokenFile(const std::string& section, const std::string& key,
                         const std::string& value) override;
+    bool readSettings(const std::string& section, const std::string& key,
+                      std::string* value) override;
+    bool writeSettings(const std::string& section, const std::string& key,
+                       const std::string& value) override;
     void removeStaleTemporaries() override;
 
 private:
@@ -62,6 +68,7 @@ private:
 
     std::string m_profilePath;
     std::string m_tokenPath;
+    std::string m_settingsPath;
 };
 
 } // namespace platform

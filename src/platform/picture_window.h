@@ -20,6 +20,14 @@ public:
     // The client area's top-left corner in screen pixels.
     virtual Point clientOriginOnScreen() const = 0;
 
+    // The picture pixel under a point of the screen (screen pixels); beyond 0 .. 399 and
+    // 0 .. 299 outside the picture. A window that shows the picture scaled maps it back.
+    virtual Point pictureFromScreen(Point screen) const
+    {
+        const Point origin = clientOriginOnScreen();
+        return {screen.x - origin.x, screen.y - origin.y};
+    }
+
     // Bits per pixel of the screen the window is on (8, 16, 24 or 32).
     virtual int screenDepth() const = 0;
 

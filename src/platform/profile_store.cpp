@@ -152,6 +152,18 @@ bool MemoryProfileStore::writeTokenFile(const std::string& section, const std::s
     return writeTo(tokenFile, &tokenFileWrites, failWrites, section, key, value, &m_lastFailure);
 }
 
+bool MemoryProfileStore::readSettings(const std::string& section, const std::string& key,
+                                      std::string* value)
+{
+    return readFrom(settings, section, key, value);
+}
+
+bool MemoryProfileStore::writeSettings(const std::string& section, const std::string& key,
+                                       const std::string& value)
+{
+    return writeTo(settings, &settingsWrites, failWrites, section, key, value, &m_lastFailure);
+}
+
 bool findIniValue(std::string_view text, std::string_view section, std::string_view key,
                   std::string* value)
 {

@@ -1,6 +1,8 @@
 // profile_store.h -- the only code that reaches the program's persistent storage: the profile
 // value (the sealed record) and the token file (the installation token, kept apart so that a
-// lost profile keeps it). Both hold short texts under a section and a key.
+// lost profile keeps it), and the player's settings (scale, sound), kept in a file of their
+// own beside the profile so that they never touch the sealed record. All hold short texts
+// under a section and a key.
 //
 // The records code talks to the installed ProfileStore and knows nothing of the medium. The
 // system store (qt/profile_store.cpp) keeps the profile where QSettings(organisation,
@@ -38,6 +40,18 @@ public:
     virtual bool writeTokenFile(const std::string& section, const std::string& key,
                                 const std::string& value) = 0;
 
+    // The settings file, with the same contract; a store without one keeps no settings.
+    virtual bool readSettings(const std::string& /*section*/, const std::string& /*key*/,
+                              std::string* /*value*/)
+    {
+        return false;
+    }
+    virtual bool writeSettings(const std::string& /*section*/, const std::string& /*key*/,
+                               const std::string& /*value*/)
+    {
+        return false;
+    }
+
     // Why the last write that returned false failed: the file and the system's reason.
     const std::string& lastFailure() const { return m_lastFailure; }
 
@@ -55,9 +69,11 @@ void setProfileStore(ProfileStore* store); // nullptr uninstalls
 
 // The token file's name; it lies in the user's generic config directory, not beside the profile.
 inline constexpr const char* kTokenFileName = "wconf.ini";
+inline constexpr const char* kSettingsSuffix = "-settings";
 
 // The system store (Qt): the profile where QSettings(organisation, application) keeps it, the
-// token file kTokenFileName in the generic config directory. Defined in qt/profile_store.cpp.
+// token file kTokenFileName in the generic config directory, the settings beside the profile
+// under the application's name followed by kSettingsSuffix. Defined in qt/profile_store.cpp.
 std::unique_ptr<ProfileStore> makeSystemProfileStore(const std::string& organisation,
                                                      const std::string& application);
 // Makes the system store and installs it for the rest of the process. Call once, on the main
@@ -77,9 +93,15 @@ public:
                        std::string* value) override;
     bool writeTokenFile(const std::string& section, const std::string& key,
                         const std::string& value) override;
+    bool readSettings(const std::string& section, const std::string& key,
+                      std::string* value) override;
+    bool writeSettings(const std::string& section, const std::string& key,
+                       const std::string& value) override;
 
     std::map<Key, std::string> profile;
     std::map<Key, std::string> tokenFile;
+    std::map<Key, std::string> settings;
+    int settingsWrites = 0;
     bool failWrites = false; // every write fails and changes nothing (a full disk)
     int profileWrites = 0;   // successful writes
     int tokenFileWrites = 0;

@@ -51,4 +51,12 @@ void setSoundDeviceFactory(SoundDeviceFactory factory);
 // A new device, or nullptr (silent).
 std::unique_ptr<SoundDevice> createSoundDevice();
 
+// The player's sound switch: while muted every buffer is silent, on the open device and on
+// any opened later. Buffers go on playing unheard, so that a looping sound is heard again,
+// where it has got to, when sound comes back on.
+void setSoundMuted(bool muted);
+bool soundMuted();
+// How the installed device applies the switch; called at once and at every change.
+void setSoundMuteAction(std::function<void(bool muted)> action);
+
 } // namespace platform

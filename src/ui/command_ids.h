@@ -11,4 +11,10 @@ enum MgCommand : int {
     kCmdAbout = 1006,
     kCmdExit = 1007,
     kCmdHelp = 1011,
+    // Keys and the window menu only: the toolbar keeps its designed buttons.
+    kCmdScaleUp = 1201,    // Ctrl+plus
+    kCmdScaleDown = 1202,  // Ctrl+minus
+    kCmdFullScreen = 1203, // F11, Alt+Enter
+    kCmdSound = 1204,      // M
+    kCmdWindowMenu = 1205, // the Menu key, Shift+F10
 };

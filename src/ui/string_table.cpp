@@ -1,6 +1,9 @@
 #include "ui/string_table.h"
 
 #include "ui/command_ids.h"
+#include "ui/shown_texts.h"
+
+#include <QCoreApplication>
 
 // The default ranking CGI is a build setting: the CMake cache variable MG_RANKING_URL
 // (documented with its default in src/ui/CMakeLists.txt) arrives as this definition.
@@ -16,16 +19,16 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStrings[] = {
-    {kCmdNewGame, "新遊戲(F5)"},
-    {kCmdPause, "暫停(F6)"},
-    {kCmdStop, "終止(F7)"},
-    {kCmdRecords, "記錄(F8)"},
-    {kCmdAbout, "關於(F10)"},
-    {kCmdExit, "離開遊戲(ESC)"},
+    {kCmdNewGame, QT_TRANSLATE_NOOP("Mg", "新遊戲(F5)")},
+    {kCmdPause, QT_TRANSLATE_NOOP("Mg", "暫停(F6)")},
+    {kCmdStop, QT_TRANSLATE_NOOP("Mg", "終止(F7)")},
+    {kCmdRecords, QT_TRANSLATE_NOOP("Mg", "記錄(F8)")},
+    {kCmdAbout, QT_TRANSLATE_NOOP("Mg", "關於(F10)")},
+    {kCmdExit, QT_TRANSLATE_NOOP("Mg", "離開遊戲(ESC)")},
     {kStrHomePageUrl, "http://tapperhouse.test/"},
-    {kStrProductTitle, "TAPPERHOUSE ミロンのロデオ"},
-    {kCmdHelp, "說明主題(F9)"},
-    {kStrSendTip, "前往軟體首頁"},
+    {kStrProductTitle, QT_TRANSLATE_NOOP("Mg", "TAPPERHOUSE ミロンのロデオ")},
+    {kCmdHelp, QT_TRANSLATE_NOOP("Mg", "說明主題(F9)")},
+    {kStrSendTip, QT_TRANSLATE_NOOP("Mg", "前往軟體首頁")},
     {kStrRankingUrl, MG_RANKING_URL},
 };
 
@@ -38,4 +41,9 @@ const char* mgLoadString(unsigned id)
             return entry.text;
     }
     return "";
+}
+
+QString mgLoadText(unsigned id)
+{
+    return mgShownText(mgLoadString(id));
 }

@@ -12,5 +12,11 @@ enum MgStringId : unsigned {
     kStrRankingUrl = 1103,
 };
 
-// The text of string `id`, or "" when the table has no such entry (never null).
+// The text of string `id`, or "" when the table has no such entry (never null). As written
+// in the table: URLs are used so, and what is shown goes through mgLoadText.
 const char* mgLoadString(unsigned id);
+
+class QString;
+// The text of string `id` in the player's language (the table's own text when there is no
+// translation).
+QString mgLoadText(unsigned id);

@@ -9,6 +9,7 @@
 #include "sounds.h"
 #include "ui_files.h"
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -27,9 +28,11 @@ int fail(const std::vector<std::string>& problems) {
 // Writes the sheets and reads them back, so the check covers the bytes that are committed.
 void writeSheets(const Sheets& sheets, const std::string& dir, std::vector<std::string>& problems) {
     const std::pair<const char*, const IndexedImage*> files[] = {
-        {"bg.bmp", &sheets.bg}, {"miron.bmp", &sheets.miron}, {"cow.bmp", &sheets.cow}, {"parts.bmp", &sheets.parts}};
+        {"bg.bmp", &sheets.bg}, {"miron.bmp", &sheets.miron}, {"cow.bmp", &sheets.cow}, {"parts.bmp", &sheets.parts},
+        {"en/parts.bmp", &sheets.partsEnglish}};
     Sheets back;
-    IndexedImage* targets[] = {&back.bg, &back.miron, &back.cow, &back.parts};
+    IndexedImage* targets[] = {&back.bg, &back.miron, &back.cow, &back.parts, &back.partsEnglish};
+    QDir().mkpath(QString::fromStdString(dir + "/en"));
     int i = 0;
     for (const auto& [name, image] : files) {
         const std::string path = dir + "/" + name;

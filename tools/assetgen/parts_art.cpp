@@ -97,7 +97,24 @@ void drawDustPuffs(QPainter& p, QPointF centre, double size, uint32_t seed) {
     }
 }
 
-QImage titlePicture() {
+// The words on the sheet, in the sheet's language.
+struct SheetWords {
+    QString title, subtitle, howTo1, howTo2, buttons, seconds, unit;
+};
+
+SheetWords sheetWords(Words words) {
+    if (words == Words::English)
+        return {QStringLiteral("MIRON'S RODEO"), QStringLiteral("THE RAPID-FIRE RODEO"),
+                QStringLiteral("Click left and right"), QStringLiteral("to keep your balance!"),
+                QStringLiteral("◀ LEFT BUTTON   RIGHT BUTTON ▶"), QStringLiteral("sec"),
+                QStringLiteral("MIRON")};
+    return {QStringLiteral("ミロンのロデオ"), QStringLiteral("MIRON'S RAPID-FIRE RODEO"),
+            QStringLiteral("左右クリックで"), QStringLiteral("バランスをとれ！"),
+            QStringLiteral("◀ 左ボタン   右ボタン ▶"), QStringLiteral("秒"), QStringLiteral("ミロン")};
+}
+
+QImage titlePicture(Words language) {
+    const SheetWords words = sheetWords(language);
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     prepare(p);
@@ -130,19 +147,19 @@ QImage titlePicture() {
     p.restore();
 
     // The title: gold lettering with a heavy outline, slightly slanted.
-    QPainterPath title = centredText(QStringLiteral("ミロンのロデオ"), cjkFont(50, true), 200, 58);
+    QPainterPath title = centredText(words.title, cjkFont(50, true), 200, 58);
     title = QTransform().shear(-0.12, 0).map(title);
     title = fitInto(title, QRectF(14, 6, 372, 58));
     drawLettering(p, title, QBrush(goldGradient(8, 62)), kInk, 8, QColor(255, 255, 255),
                   QPointF(3, 4), QColor(40, 10, 30, 200));
-    QPainterPath rodeo = textPath(QStringLiteral("MIRON'S RAPID-FIRE RODEO"), cjkFont(12, true), 18, 82);
+    QPainterPath rodeo = textPath(words.subtitle, cjkFont(12, true), 18, 82);
     drawLettering(p, rodeo, QColor(255, 246, 220), kInk, 3);
 
     // How to play, and how to start.
     const QFont small = cjkFont(14, true);
-    drawLettering(p, textPath(QStringLiteral("左右クリックで"), small, 14, 126), Qt::white, kInk, 4);
-    drawLettering(p, textPath(QStringLiteral("バランスをとれ！"), small, 14, 146), Qt::white, kInk, 4);
-    drawLettering(p, textPath(QStringLiteral("◀ 左ボタン   右ボタン ▶"), cjkFont(10, true), 14, 166),
+    drawLettering(p, textPath(words.howTo1, small, 14, 126), Qt::white, kInk, 4);
+    drawLettering(p, textPath(words.howTo2, small, 14, 146), Qt::white, kInk, 4);
+    drawLettering(p, textPath(words.buttons, cjkFont(10, true), 14, 166),
                   QColor(255, 230, 140), kInk, 3);
     QPainterPath start = textPath(QStringLiteral("CLICK TO START"), cjkFont(17, true), 12, 272);
     drawLettering(p, start, QBrush(goldGradient(258, 274)), kInk, 5, Qt::transparent, QPointF(2, 2),
@@ -189,7 +206,8 @@ void drawDigits(QPainter& p, int width, int height, int pitch, int top, double o
     }
 }
 
-void drawPointAndSeconds(QPainter& p) {
+void drawPointAndSeconds(QPainter& p, Words language) {
+    const SheetWords words = sheetWords(language);
     p.save();
     p.translate(kPoint.left, kPoint.top);
     QPainterPath dot;
@@ -200,10 +218,14 @@ void drawPointAndSeconds(QPainter& p) {
     p.save();
     p.translate(kSecondsLabel.left, kSecondsLabel.top);
     p.setClipRect(QRectF(0, 0, kSecondsLabel.width(), kSecondsLabel.height()));
-    QPainterPath sec = fitInto(textPath(QStringLiteral("秒"), cjkFont(26, true), 0, 0), QRectF(2, 3, 24, 22));
+    // The English abbreviation is wider than the one character: it takes more of the label.
+    const bool wide = language == Words::English;
+    QPainterPath sec = fitInto(textPath(words.seconds, cjkFont(26, true), 0, 0),
+                               wide ? QRectF(1, 6, 30, 19) : QRectF(2, 3, 24, 22));
     drawLettering(p, sec, QBrush(goldGradient(3, 26)), kInk, 3.5, Qt::transparent, QPointF(1.2, 1.2),
                   QColor(0, 0, 0, 170));
-    QPainterPath unit = fitInto(textPath(QStringLiteral("ミロン"), cjkFont(12, true), 0, 0), QRectF(27, 13, 28, 12));
+    QPainterPath unit = fitInto(textPath(words.unit, cjkFont(12, true), 0, 0),
+                                wide ? QRectF(32, 14, 23, 10) : QRectF(27, 13, 28, 12));
     drawLettering(p, unit, QColor(255, 246, 220), kInk, 2.6);
     p.restore();
 }
@@ -354,16 +376,16 @@ void drawSnortFrame(QPainter& p, int f, QPointF origin) {
 
 } // namespace
 
-QImage drawTitlePicture() { return titlePicture(); }
+QImage drawTitlePicture(Words words) { return titlePicture(words); }
 
-QImage drawPartsSheet(const std::array<QPointF, 2>& nostrils) {
+QImage drawPartsSheet(const std::array<QPointF, 2>& nostrils, Words words) {
     QImage sheet = transparentImage(kSheetWidth, kPartsHeight);
     QPainter p(&sheet);
     prepare(p);
-    p.drawImage(0, 0, titlePicture());
+    p.drawImage(0, 0, titlePicture(words));
     drawDigits(p, 33, 37, 34, 301, 4.0);
     drawDigits(p, 26, 29, 27, 339, 3.5);
-    drawPointAndSeconds(p);
+    drawPointAndSeconds(p, words);
     drawCaption(p, kReadyCaption, QStringLiteral("READY"), false);
     drawCaption(p, kGoCaption, QStringLiteral("GO!"), true);
     drawPointer(p, kPointerUp, false);

@@ -137,6 +137,8 @@ Sheets makeSheets(std::vector<std::string>& problems) {
     sheets.cow = palette.quantise(cowArt);
     sheets.miron = palette.quantise(mironArt);
     sheets.parts = palette.quantise(partsArt);
+    // Not part of the colour table's making: the English words use the colours of the rest.
+    sheets.partsEnglish = palette.quantise(drawPartsSheet(nostrils, Words::English));
     // The dot square is exactly the rope colour, so every copied dot looks alike.
     const uint8_t ropeIndex = palette.nearest(rope);
     for (int y = kRopeDot.top; y < kRopeDot.bottom; ++y) {
@@ -157,7 +159,8 @@ void checkSheets(const Sheets& s, std::vector<std::string>& problems) {
     const Named all[] = {{"bg.bmp", &s.bg, kBgHeight},
                          {"miron.bmp", &s.miron, kMironHeight},
                          {"cow.bmp", &s.cow, kCowHeight},
-                         {"parts.bmp", &s.parts, kPartsHeight}};
+                         {"parts.bmp", &s.parts, kPartsHeight},
+                         {"en/parts.bmp", &s.partsEnglish, kPartsHeight}};
     for (const Named& n : all) {
         if (n.image->width != kSheetWidth || n.image->height != n.height) {
             problems.push_back(std::string(n.name) + ": wrong size");
@@ -217,16 +220,18 @@ void checkSheets(const Sheets& s, std::vector<std::string>& problems) {
     for (const SheetRect& r : fallFrames()) {
         if (!anyDrawn(s.miron, r)) problems.push_back(format("miron.bmp: fall frame at (%g, %g) is empty", r.left, r.top));
     }
-    const std::vector<SheetRect> parts = partsPieces();
-    for (const SheetRect& r : parts) {
-        if (!anyDrawn(s.parts, r)) problems.push_back(format("parts.bmp: piece at (%g, %g) is empty", r.left, r.top));
-    }
-    for (int y = 0; y < kTitle.bottom; ++y) {
-        for (int x = 0; x < kTitle.right; ++x) {
-            if (s.parts.at(x, y) == 0) {
-                problems.push_back("parts.bmp: the title picture has transparent pixels");
-                y = kTitle.bottom;
-                break;
+    for (const auto& [name, sheet] : {std::pair<std::string, const IndexedImage*>{"parts.bmp", &s.parts},
+                                      {"en/parts.bmp", &s.partsEnglish}}) {
+        for (const SheetRect& r : partsPieces()) {
+            if (!anyDrawn(*sheet, r)) problems.push_back(name + format(": piece at (%g, %g) is empty", r.left, r.top));
+        }
+        for (int y = 0; y < kTitle.bottom; ++y) {
+            for (int x = 0; x < kTitle.right; ++x) {
+                if (sheet->at(x, y) == 0) {
+                    problems.push_back(name + ": the title picture has transparent pixels");
+                    y = kTitle.bottom;
+                    break;
+                }
             }
         }
     }

@@ -16,6 +16,7 @@ namespace assetgen {
 
 struct Sheets {
     IndexedImage bg, miron, cow, parts;
+    IndexedImage partsEnglish; // the parts sheet with English words, in the same colours
     std::array<Rgb, 256> table{};
 };
 

@@ -211,16 +211,16 @@ QImage logo() {
 }
 
 // Title lettering over the word PRESENTS, on black; `look` 0 white, 1 white-grey dither,
-// 2 grey.
-QImage splash(int look) {
+// 2 grey. The English splash carries the game's English name.
+QImage splash(int look, bool english) {
     QImage image(170, 66, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     QImage letters = transparentImage(170, 66);
     {
         QPainter p(&letters);
         prepare(p);
-        QPainterPath title = fitInto(textPath(QStringLiteral("ミロンのロデオ"), cjkFont(30, true), 0, 0),
-                                     QRectF(6, 4, 158, 36));
+        const QString name = english ? QStringLiteral("MIRON'S RODEO") : QStringLiteral("ミロンのロデオ");
+        QPainterPath title = fitInto(textPath(name, cjkFont(30, true), 0, 0), QRectF(6, 4, 158, 36));
         QPainterPath presents = fitInto(textPath(QStringLiteral("P R E S E N T S"), cjkFont(14, true), 0, 0),
                                         QRectF(28, 46, 114, 14));
         p.setPen(Qt::NoPen);
@@ -273,7 +273,7 @@ QImage credits() {
 
 // Ten rows; a row's texts are drawn by the dialog from y = 35 + 19 i (name at 44, time
 // right-aligned in 199..272, unit at 280).
-QImage recordsTable() {
+QImage recordsTable(bool english) {
     QImage image(350, 232, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     QPainter p(&image);
@@ -282,8 +282,8 @@ QImage recordsTable() {
     const QColor red(230, 40, 40), grey(110, 110, 110);
     p.setPen(Qt::NoPen);
     p.setBrush(red);
-    p.drawPath(textPath(QStringLiteral("玩家"), titles, 44, 24));
-    p.drawPath(textPath(QStringLiteral("成績"), titles, 228, 24));
+    p.drawPath(textPath(english ? QStringLiteral("PLAYER") : QStringLiteral("玩家"), titles, 44, 24));
+    p.drawPath(textPath(english ? QStringLiteral("SCORE") : QStringLiteral("成績"), titles, 228, 24));
     p.setPen(QPen(grey, 2));
     p.drawLine(QPointF(4, 30), QPointF(346, 30));
     const QFont number = cjkFont(12, true);
@@ -457,9 +457,14 @@ std::vector<UiPicture> drawUiPictures() {
     }
     out.push_back({147, logo(), false, false, "147.bmp"});
     out.push_back({149, credits(), false, false, "149.bmp"});
-    out.push_back({155, recordsTable(), false, false, "155.bmp"});
+    out.push_back({155, recordsTable(false), false, false, "155.bmp"});
     for (int i = 0; i < 3; ++i) {
-        out.push_back({159 + i, splash(i), false, false, std::to_string(159 + i) + ".bmp"});
+        out.push_back({159 + i, splash(i, false), false, false, std::to_string(159 + i) + ".bmp"});
+    }
+    // The pictures with words in English, used before these where the player reads English.
+    out.push_back({155, recordsTable(true), false, false, "en/155.bmp"});
+    for (int i = 0; i < 3; ++i) {
+        out.push_back({159 + i, splash(i, true), false, false, "en/" + std::to_string(159 + i) + ".bmp"});
     }
     out.push_back({128, programIcon(256), false, true, "miron-rodeo.png"});
     for (int size : {16, 22, 32, 48, 64, 128}) {

@@ -76,7 +76,7 @@ void quantise16(const UiPicture& pic, IndexedImage& out, std::array<Rgb, 16>& ta
 
 void writeUiPictures(const std::vector<UiPicture>& pictures, const std::string& resources,
                      std::vector<std::string>& problems) {
-    QDir().mkpath(QString::fromStdString(resources + "/bitmaps"));
+    QDir().mkpath(QString::fromStdString(resources + "/bitmaps/en"));
     QDir().mkpath(QString::fromStdString(resources + "/icons"));
     for (const UiPicture& pic : pictures) {
         const std::string path = bitmapPath(resources, pic);

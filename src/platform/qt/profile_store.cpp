@@ -42,6 +42,11 @@ std::string profilePath(const QString& organisation, const QString& application)
     return QSettings(organisation, application).fileName().toStdString();
 }
 
+QString settingsName(const QString& application)
+{
+    return application + QString::fromLatin1(kSettingsSuffix);
+}
+
 // The profile in the platform's settings store (registry, preferences); the token file as ini.
 class SettingsProfileStore final : public IniFileProfileStore {
 public:
@@ -76,6 +81,26 @@ public:
         return false;
     }
 
+    bool readSettings(const std::string& section, const std::string& key,
+                      std::string* value) override
+    {
+        QSettings settings(m_organisation, settingsName(m_application));
+        const QVariant stored = settings.value(settingsKey(section, key));
+        if (stored.typeId() != QMetaType::QString)
+            return false;
+        *value = stored.toString().toStdString();
+        return true;
+    }
+
+    bool writeSettings(const std::string& section, const std::string& key,
+                       const std::string& value) override
+    {
+        QSettings settings(m_organisation, settingsName(m_application));
+        settings.setValue(settingsKey(section, key), toQt(value));
+        settings.sync();
+        return settings.status() == QSettings::NoError;
+    }
+
 private:
     static QString settingsKey(const std::string& section, const std::string& entry)
     {
@@ -93,7 +118,8 @@ std::unique_ptr<ProfileStore> makeSystemProfileStore(const std::string& organisa
 {
     if constexpr (kProfileIsIniFile)
         return std::make_unique<IniFileProfileStore>(
-            profilePath(toQt(organisation), toQt(application)), tokenFilePath());
+            profilePath(toQt(organisation), toQt(application)), tokenFilePath(),
+            profilePath(toQt(organisation), settingsName(toQt(application))));
     return std::make_unique<SettingsProfileStore>(toQt(organisation), toQt(application));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
 
@@ -13,11 +14,18 @@ namespace {
 // messages of a category "rodeo", so no rule could switch it on.
 Q_LOGGING_CATEGORY(lcRodeo, "rodeo", QtWarningMsg)
 
+// The box says its texts in the player's language where the program's translation has them;
+// every message of the program is written for the one context "Mg".
+QString translated(const std::string& text)
+{
+    return QCoreApplication::translate("Mg", text.c_str());
+}
+
 void showQtMessageBox(const MessageBoxRequest& request)
 {
     QMessageBox box(request.icon == MessageIcon::Exclamation ? QMessageBox::Warning
                                                               : QMessageBox::Critical,
-                    QString::fromStdString(request.caption), QString::fromStdString(request.text),
+                    translated(request.caption), translated(request.text),
                     QMessageBox::Ok, QApplication::activeWindow());
     if (request.systemModal)
         box.setWindowModality(Qt::ApplicationModal);

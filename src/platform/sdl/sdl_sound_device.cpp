@@ -65,6 +65,13 @@ private:
     Mix_Chunk* m_chunk = nullptr;
 };
 
+// The master volume covers every channel, also those allocated later.
+void applyMute(bool muted)
+{
+    if (g_deviceOpen)
+        Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
 class SdlSoundDevice : public SoundDevice {
 public:
     static std::unique_ptr<SoundDevice> open()
@@ -83,6 +90,7 @@ public:
         Mix_QuerySpec(&device->m_frequency, &device->m_format, &device->m_channels);
         Mix_AllocateChannels(0);
         g_deviceOpen = true;
+        applyMute(soundMuted());
         return device;
     }
 
@@ -147,6 +155,7 @@ private:
 void installSdlSoundDevice()
 {
     setSoundDeviceFactory([] { return SdlSoundDevice::open(); });
+    setSoundMuteAction(applyMute);
 }
 
 } // namespace platform

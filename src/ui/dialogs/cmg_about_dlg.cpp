@@ -1,7 +1,10 @@
 #include "ui/dialogs/cmg_about_dlg.h"
 
 #include "ui/link/cmg_link_static.h"
+#include "ui/shown_texts.h"
 #include "ui/string_table.h"
+
+#include <QCoreApplication>
 
 #include <QIcon>
 #include <QLabel>
@@ -9,7 +12,7 @@
 
 namespace {
 
-constexpr char kMakerNotice[] = "Copyright (C) TAPPERHOUSE  All rights reserved.";
+constexpr char kMakerNotice[] = QT_TRANSLATE_NOOP("CMgAboutDlg", "Copyright (C) TAPPERHOUSE  All rights reserved.");
 
 constexpr uint32_t kMsPerHour = 3600000;
 constexpr uint32_t kMsPerMinute = 60000;
@@ -23,22 +26,22 @@ QString mgFormatPlayTime(uint32_t ms)
     const uint32_t minutes = (ms / kMsPerMinute) % 60;
     const uint32_t seconds = (ms / kMsPerSecond) % 60;
     if (hours != 0)
-        return QStringLiteral("%1時間%2分%3秒").arg(hours).arg(minutes).arg(seconds);
+        return QCoreApplication::translate("CMgAboutDlg", "%1時間%2分%3秒").arg(hours).arg(minutes).arg(seconds);
     if (minutes != 0)
-        return QStringLiteral("%1分%2秒").arg(minutes).arg(seconds);
-    return QStringLiteral("%1秒").arg(seconds);
+        return QCoreApplication::translate("CMgAboutDlg", "%1分%2秒").arg(minutes).arg(seconds);
+    return QCoreApplication::translate("CMgAboutDlg", "%1秒").arg(seconds);
 }
 
 QString mgFormatClicks(uint32_t clicks)
 {
-    return QStringLiteral("%1回").arg(clicks);
+    return QCoreApplication::translate("CMgAboutDlg", "%1回").arg(clicks);
 }
 
 CMgAboutDlg::CMgAboutDlg(QWidget* parent, const MgInfoRecord& record, const MgGameInfo& info)
-    : CMgTemplateDialog(parent, QStringLiteral("關於"), 199, 227), m_record(record), m_info(info)
+    : CMgTemplateDialog(parent, tr("關於"), 199, 227), m_record(record), m_info(info)
 {
     AddEtchedFrame(kIdStatic, 8, 154, 183, 40);
-    AddButton(kIdOk, QStringLiteral("確定"), 74, 207, 50, 14, true);
+    AddButton(kIdOk, tr("確定"), 74, 207, 50, 14, true);
 
     QLabel* credits = AddPicture(kIdCredits, 5, 8, 189, 83);
     const QPixmap picture(QStringLiteral(":/bitmap/149"));
@@ -62,13 +65,13 @@ CMgAboutDlg::CMgAboutDlg(QWidget* parent, const MgInfoRecord& record, const MgGa
     m_wndLink->setText(QStringLiteral(" "));
     m_wndLink->Attach();
 
-    AddText(kIdStatic, QString::fromUtf8(kMakerNotice), 15, 133, 167, 8);
-    AddText(kIdStatic, QStringLiteral("累計時間："), 19, 163, 42, 8);
+    AddText(kIdStatic, tr(kMakerNotice), 15, 133, 167, 8);
+    AddText(kIdStatic, tr("累計時間："), 19, 163, 42, 8);
     m_wndPlayTime = AddText(kIdPlayTime, QString(), 68, 163, 61, 7, Qt::AlignRight);
-    AddText(kIdStatic, QStringLiteral("（所有合計）"), 135, 163, 53, 8);
-    AddText(kIdStatic, QStringLiteral("點擊總數："), 19, 178, 46, 8);
+    AddText(kIdStatic, tr("（所有合計）"), 135, 163, 53, 8);
+    AddText(kIdStatic, tr("點擊總數："), 19, 178, 46, 8);
     m_wndClicks = AddText(kIdClicks, QString(), 68, 178, 61, 7, Qt::AlignRight);
-    AddText(kIdStatic, QStringLiteral("（左右合計）"), 135, 178, 52, 8);
+    AddText(kIdStatic, tr("（左右合計）"), 135, 178, 52, 8);
 }
 
 CMgAboutDlg::~CMgAboutDlg() = default;
@@ -76,12 +79,12 @@ CMgAboutDlg::~CMgAboutDlg() = default;
 void CMgAboutDlg::OnInitDialog()
 {
     // Title, " Version" and the version with nothing between the last two.
-    m_wndVersion->setText(QString::fromStdString(m_info.title + " Version" + m_info.version));
+    m_wndVersion->setText(mgShownTitle(m_info) + tr(" Version") + QString::fromStdString(m_info.version));
     QFont bold = m_wndVersion->font();
     bold.setWeight(QFont::Bold);
     m_wndVersion->setFont(bold);
 
-    const QString title = QString::fromUtf8(mgLoadString(kStrProductTitle));
+    const QString title = mgLoadText(kStrProductTitle);
     const QString url = QString::fromUtf8(mgLoadString(kStrHomePageUrl));
     m_wndLink->SetColors(QColor(16, 16, 255), QColor(16, 16, 255), QColor(255, 16, 16));
     m_wndLink->setText(url);

@@ -3,6 +3,7 @@
 #include "ui/dialogs/byte_limit_validator.h"
 #include "ui/dialogs/cmg_record_dlg.h"
 #include "ui/dialogs/record_table.h"
+#include "ui/shown_texts.h"
 
 #include <QFont>
 #include <QIcon>
@@ -11,7 +12,7 @@
 #include <QPushButton>
 
 CMgNameDlg::CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& info, int rank)
-    : CMgTemplateDialog(parent, QStringLiteral("記錄單"), 183, 73), m_record(record), m_info(info)
+    : CMgTemplateDialog(parent, tr("記錄單"), 183, 73), m_record(record), m_info(info)
 {
     m_nRank = rank >= 0 && rank < kRankCount ? rank : -1;
 
@@ -21,11 +22,11 @@ CMgNameDlg::CMgNameDlg(QWidget* parent, MgInfoRecord& record, const MgGameInfo& 
     icon->setGeometry(QRect(DuRect(6, 10, 20, 20).topLeft(), QSize(32, 32)));
 
     m_wndMessage = AddText(kIdMessage, QString(), 30, 10, 146, 8);
-    AddText(kIdStatic, QStringLiteral("名稱："), 31, 28, 36, 8);
+    AddText(kIdStatic, tr("名稱："), 31, 28, 36, 8);
     m_editName = AddEdit(kIdNameEdit, 70, 26, 59, 12);
     new CMgByteLimitValidator(kNameLimitBytes, m_editName);
-    AddButton(kIdCancel, QStringLiteral("確定"), 72, 52, 50, 14, true);
-    AddButton(kIdOk, QStringLiteral("取消"), 125, 52, 50, 14, false);
+    AddButton(kIdCancel, tr("確定"), 72, 52, 50, 14, true);
+    AddButton(kIdOk, tr("取消"), 125, 52, 50, 14, false);
     connect(m_editName, &QLineEdit::textChanged, this, [this] { OnNameChange(); });
 }
 
@@ -42,13 +43,10 @@ void CMgNameDlg::OnInitDialog()
     if (m_nRank < 0)
         return; // shown for a ride that did not place: there is no entry to name
     const RankEntry& entry = m_record.ranking[m_nRank];
-    // "ナイス！%s %sで %d 位入賞！", put together piece by piece so that no text of the
-    // record is read as a format.
-    const QString message = QStringLiteral("ナイス！") +
-                            mgRecordText(entry.timeText, sizeof entry.timeText) +
-                            QLatin1Char(' ') + QString::fromStdString(m_info.scoreUnit) +
-                            QStringLiteral("で ") + QString::number(m_nRank + 1) +
-                            QStringLiteral(" 位入賞！");
+    // Filled in one pass, so that no text of the record is read as a format.
+    const QString message = tr("ナイス！%1 %2で %3 位入賞！")
+                                .arg(mgRecordText(entry.timeText, sizeof entry.timeText),
+                                     mgShownUnit(m_info), QString::number(m_nRank + 1));
     m_wndMessage->setText(message);
     QFont bold = m_wndMessage->font();
     bold.setWeight(QFont::Bold);

@@ -4,10 +4,12 @@
 #include "platform/open_url.h"
 #include "records/core/score_message.h"
 #include "ui/button/cflex_button.h"
+#include "ui/button/cflex_image.h"
 #include "ui/dialogs/cmg_cgi_path_dlg.h"
 #include "ui/dialogs/record_table.h"
 #include "ui/dialogs/score_url.h"
 #include "ui/dialogs/send_keys.h"
+#include "ui/shown_texts.h"
 #include "ui/string_table.h"
 
 #include <QLabel>
@@ -20,10 +22,11 @@ namespace {
 
 constexpr int kTooltipChars = 79; // the tip buffer's 80 characters with the terminator
 constexpr int kSendIconId = 152;
+constexpr unsigned kTableBitmap = 155;
 
 QImage LoadTableBackground()
 {
-    QImage background(QStringLiteral(":/bitmap/155"));
+    QImage background = mgLoadBitmapResource(kTableBitmap);
     if (background.isNull()) {
         // A damaged resource: the rows are still written, on black.
         background = QImage(kTableWidth, kTableHeight, QImage::Format_RGB32);
@@ -36,18 +39,18 @@ QImage LoadTableBackground()
 
 CMgRecordDlg::CMgRecordDlg(QWidget* parent, const MgInfoRecord& record, const MgGameInfo& info,
                            int highlight)
-    : CMgTemplateDialog(parent, QStringLiteral("記錄"), 211, 217),
+    : CMgTemplateDialog(parent, tr("記錄"), 211, 217),
       m_record(record),
       m_info(info),
       m_nHighlight(highlight)
 {
-    AddButton(kIdOk, QStringLiteral("確定"), 80, 197, 50, 14, true);
+    AddButton(kIdOk, tr("確定"), 80, 197, 50, 14, true);
 
     m_btnSend = new CFlexButton(this);
     mgSetControlId(m_btnSend, kIdSend);
     m_btnSend->SetDlgCtrlID(kIdSend);
     m_btnSend->PreSubclassWindow(CFlexButton::kBsPushButton);
-    m_btnSend->SetWindowText(QStringLiteral("寄出"));
+    m_btnSend->SetWindowText(tr("寄出"));
     m_btnSend->setGeometry(DuRect(104, 170, 50, 15));
 
     m_wndTable = AddPicture(kIdTable, 4, 6, 201, 156);
@@ -57,7 +60,7 @@ CMgRecordDlg::CMgRecordDlg(QWidget* parent, const MgInfoRecord& record, const Mg
 
     // Two lines, and wider than the template's label, which ends at the send button: the
     // rectangle reaches further left instead.
-    AddText(kIdStatic, QStringLiteral("將成績寄送回 TAPPERHOUSE"), 45, 173, 58, 9);
+    AddText(kIdStatic, tr("將成績寄送回 TAPPERHOUSE"), 45, 173, 58, 9);
     m_revealTimer.setSingleShot(true);
     m_revealTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_revealTimer, &QTimer::timeout, this, [this] { RevealTick(); });
@@ -71,14 +74,14 @@ CMgRecordDlg::~CMgRecordDlg()
 
 void CMgRecordDlg::OnInitDialog()
 {
-    const QString tip = QString::fromUtf8(mgLoadString(kStrSendTip)).left(kTooltipChars);
+    const QString tip = mgLoadText(kStrSendTip).left(kTooltipChars);
     m_btnSend->setToolTip(tip);
     m_btnSend->LoadIcon(kSendIconId);
     m_btnSend->m_nBorder = 1;
     m_btnSend->update();
 
     m_table = mgDrawRecordTable(LoadTableBackground(), m_record,
-                                QString::fromStdString(m_info.scoreUnit), m_nHighlight);
+                                mgShownUnit(m_info), m_nHighlight);
     m_reveal = QImage(kTableWidth, kTableHeight, QImage::Format_RGB32);
     m_reveal.fill(Qt::black);
     ShowImage(m_reveal);

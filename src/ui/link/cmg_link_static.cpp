@@ -135,7 +135,8 @@ bool CMgLinkStatic::OpenLink()
         SetHovering(false);
         QApplication::beep();
         platform::showMessageBox(
-            {"リンクのオープンに失敗しました", "エラー", platform::MessageIcon::Hand});
+            {QT_TRANSLATE_NOOP("Mg", "リンクのオープンに失敗しました"), QT_TRANSLATE_NOOP("Mg", "エラー"),
+             platform::MessageIcon::Hand});
     }
     return opened;
 }

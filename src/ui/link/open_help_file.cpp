@@ -47,7 +47,7 @@ bool OpenHelpFile(const MgGameInfo& info)
     if (!mgFileExists(help))
         help = mgInstalledHelpFilePath(program);
     if (!mgFileExists(help)) {
-        platform::showMessageBox({"ヘルプファイルが見つかりません。", info.title,
+        platform::showMessageBox({QT_TRANSLATE_NOOP("Mg", "ヘルプファイルが見つかりません。"), info.title,
                                   platform::MessageIcon::Hand});
         return false;
     }

@@ -80,7 +80,7 @@ void CMgTipWnd::Show(QWidget* control, unsigned id, unsigned delayMs)
         const auto* button = qobject_cast<const CFlexButton*>(control);
         id = button ? static_cast<unsigned>(button->GetDlgCtrlID()) : 0u;
     }
-    s.text = QString::fromUtf8(mgLoadString(id));
+    s.text = mgLoadText(id);
     const QFontMetrics metrics(s.font, s.window);
     s.size = QSize(metrics.horizontalAdvance(s.text) + 6, metrics.height() + 4);
     s.hidden = false;

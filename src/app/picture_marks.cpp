@@ -1,0 +1,89 @@
+#include "app/picture_marks.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// Pure white on pure black, without blending: colours every screen depth shows as they are,
+// so a mark never brings a colour into the picture that its screen could not show.
+constexpr QColor kInk(255, 255, 255);
+constexpr QColor kEdge(0, 0, 0);
+
+void paintPause(QPainter& p)
+{
+    const QRectF room = mgPauseMarkRect();
+    // The word of the player's language, made smaller until it fits.
+    const QString word = QCoreApplication::translate("MgPictureMarks", "PAUSE");
+    QFont font;
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoAntialias);
+    for (int size = 44; size > 8; size -= 2) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(word) <= room.width() - 8)
+            break;
+    }
+    QPainterPath text;
+    text.addText(0, 0, font, word);
+    const QRectF ink = text.boundingRect();
+    text.translate(room.center() - ink.center());
+    // A heavy black edge keeps the white word readable over any part of the picture.
+    p.setPen(QPen(kEdge, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(kInk);
+    p.drawPath(text);
+    p.setPen(Qt::NoPen);
+    p.drawPath(text);
+}
+
+void paintSound(QPainter& p, bool on)
+{
+    const QRectF r = mgSoundMarkRect();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kEdge);
+    p.drawRect(r);
+    // A loudspeaker: its box and cone, then waves when on or a cross when off.
+    const qreal x = r.left() + 6, y = r.top() + r.height() / 2;
+    QPainterPath speaker;
+    speaker.moveTo(x, y - 4);
+    speaker.lineTo(x + 5, y - 4);
+    speaker.lineTo(x + 11, y - 10);
+    speaker.lineTo(x + 11, y + 10);
+    speaker.lineTo(x + 5, y + 4);
+    speaker.lineTo(x, y + 4);
+    speaker.closeSubpath();
+    p.setBrush(kInk);
+    p.drawPath(speaker);
+    QPen pen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (on) {
+        p.drawArc(QRectF(x + 8, y - 6, 10, 12), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(x + 7, y - 11, 18, 22), -60 * 16, 120 * 16);
+    } else {
+        p.drawLine(QPointF(x + 15, y - 5), QPointF(x + 24, y + 5));
+        p.drawLine(QPointF(x + 15, y + 5), QPointF(x + 24, y - 5));
+    }
+}
+
+} // namespace
+
+QRectF mgPauseMarkRect() { return {100, 118, 200, 64}; }
+
+QRectF mgSoundMarkRect() { return {362, 44, 34, 30}; }
+
+void mgPaintMarks(QPainter& painter, const MgPictureMarks& marks)
+{
+    if (!marks.any())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    if (marks.pause)
+        paintPause(painter);
+    if (marks.sound != MgSoundMark::None)
+        paintSound(painter, marks.sound == MgSoundMark::On);
+    painter.restore();
+}

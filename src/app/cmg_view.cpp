@@ -255,7 +255,7 @@ bool CMgView::PresentScaled(const platform::Surface& picture, const uint32_t* pa
     if (!store || !handle || !handle->isExposed())
         return false;
     // Our copy of the picture takes the changed parts (all of it when it missed one).
-    const platform::Rect whole{0, 0, kPictureWidth, kPictureHeight};
+    const platform::Rect& whole = kPictureRect;
     auto* copy = reinterpret_cast<uint32_t*>(m_picture.bits());
     const int copyStride = int(m_picture.bytesPerLine() / 4);
     const std::span<const platform::Rect> fresh =
@@ -369,7 +369,7 @@ void CMgView::PaintPicture(QPainter& painter)
         if (m_scaled.size() != size)
             m_scaled = QImage(size, QImage::Format_RGB32);
         mgScaledCopy(reinterpret_cast<const uint32_t*>(m_picture.constBits()),
-                     int(m_picture.bytesPerLine() / 4), {0, 0, kPictureWidth, kPictureHeight},
+                     int(m_picture.bytesPerLine() / 4), kPictureRect,
                      m_scale, reinterpret_cast<uint32_t*>(m_scaled.bits()),
                      int(m_scaled.bytesPerLine() / 4));
         m_scaled.setDevicePixelRatio(dpr);

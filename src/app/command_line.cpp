@@ -16,9 +16,14 @@ constexpr const char* kHelpText =
     "\n"
     "Keys: F5 or a click on the picture starts a ride, F6 pauses, F7 stops, F8 shows the\n"
     "top ten, F9 the help page, F10 the about box, ESC ends the game.\n"
+    "Ctrl+plus and Ctrl+minus make the picture larger and smaller (whole-number scales), F11\n"
+    "or Alt+Enter switches full screen, M turns all sound off and on; a right click on the\n"
+    "toolbar (or the Menu key) opens the window menu with the same choices.\n"
+    "Texts are English when the system's locale or LANGUAGE asks for English.\n"
     "The top ten, play time and clicks are kept in\n"
     "$XDG_CONFIG_HOME/TAPPERHOUSE/ミロンのロデオ.conf (~/.config when XDG_CONFIG_HOME is not\n"
-    "set); delete that file to start afresh.\n";
+    "set); delete that file to start afresh. The scale and the sound switch are kept apart\n"
+    "from it, in ミロンのロデオ-settings.conf beside it.\n";
 
 // An argument is echoed on one line: control characters (escapes, line breaks) become '?'.
 std::string printable(const std::string& text)

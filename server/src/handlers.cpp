@@ -137,6 +137,14 @@ HttpResponse Confirm(RouteContext& context, const ScoreIntake& intake, std::stri
 
 // [SECTION] registration -------------------------------------------------------------------
 
+// The refusal of a sent or registered ride, counted.
+template <class Error>
+HttpResponse RideRefused(RouteContext& context, Error error)
+{
+    context.metrics.RideRefused(RefusalOf(error).key);
+    return Refused(error);
+}
+
 // A registration in the order it is decided: the score, the player's rate, the name, the
 // store, then the page that holds the row. Each step before the last either lets the next
 // one run (nullopt) or is the answer.
@@ -152,15 +160,17 @@ public:
         m_sealed = FormValue(m_request, "Z");
         m_intake = ReadScoreMessage(m_sealed, m_context.intake, m_nowMs);
         if (m_intake.error != IntakeError::None)
-            return Refused(m_intake.error);
+            return RideRefused(m_context, m_intake.error);
         return std::nullopt;
     }
 
     std::optional<HttpResponse> LimitPlayer()
     {
         int retryAfter = 0;
-        if (!m_context.perToken.Allow(m_intake.ride.token, m_nowMs, &retryAfter))
+        if (!m_context.perToken.Allow(m_intake.ride.token, m_nowMs, &retryAfter)) {
+            m_context.metrics.RideRefused(RefusalOf(PageError::RateLimited).key);
             return RefusedResponse(PageError::RateLimited, retryAfter);
+        }
         return std::nullopt;
     }
 
@@ -169,8 +179,10 @@ public:
     {
         const std::string typed = FormValue(m_request, "name");
         const IntakeError nameError = CheckName(typed, &m_intake.ride.name);
-        if (nameError != IntakeError::None)
+        if (nameError != IntakeError::None) {
+            m_context.metrics.RideRefused(RefusalOf(nameError).key);
             return Confirm(m_context, m_intake, m_sealed, typed, nameError);
+        }
         return std::nullopt;
     }
 
@@ -180,9 +192,10 @@ public:
         if (m_result == StoreResult::Saved)
             m_context.cache.Drop();
         if (m_result == StoreResult::Barred)
-            return Refused(PageError::Barred);
+            return RideRefused(m_context, PageError::Barred);
         if (m_result != StoreResult::Saved && m_result != StoreResult::Kept)
             return Refused(PageError::Unavailable);
+        m_context.metrics.Registered(m_result);
         return std::nullopt;
     }
 
@@ -222,12 +235,12 @@ HttpResponse ShowRankingOrSentRide(const HttpRequest& request, RouteContext& con
         return ShowView(request, context, Format::Html);
     const ScoreIntake intake = ReadScoreMessage(*sealed, context.intake, context.clock());
     if (intake.error != IntakeError::None)
-        return Refused(intake.error);
+        return RideRefused(context, intake.error);
     const std::optional<bool> barred = context.store.IsBarred(intake.ride.token);
     if (!barred)
         return Refused(PageError::Unavailable);
     if (*barred)
-        return Refused(PageError::Barred);
+        return RideRefused(context, PageError::Barred);
     return Confirm(context, intake, std::string(*sealed), "", IntakeError::None);
 }
 
@@ -256,5 +269,13 @@ HttpResponse Health(const HttpRequest&, RouteContext& context)
     response.body = up ? "ok\n" : "database unavailable\n";
     if (!up)
         response.logNote = RefusalOf(PageError::Unavailable).reason;
+    return response;
+}
+
+HttpResponse MetricsText(const HttpRequest&, RouteContext& context)
+{
+    HttpResponse response;
+    response.contentType = "text/plain; version=0.0.4; charset=utf-8";
+    response.body = context.metrics.Text();
     return response;
 }

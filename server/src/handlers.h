@@ -7,6 +7,7 @@
 //                                                 the page that holds its row (303)
 //   RankingApi             GET  /api/ranking      the same views as JSON
 //   Health                 GET  /healthz          200 when the database answers, else 503
+//   MetricsText            GET  /metrics          the counters in the Prometheus text format
 #pragma once
 
 #include "refusals.h"
@@ -16,6 +17,7 @@ HttpResponse ShowRankingOrSentRide(const HttpRequest& request, RouteContext& con
 HttpResponse RegisterRide(const HttpRequest& request, RouteContext& context);
 HttpResponse RankingApi(const HttpRequest& request, RouteContext& context);
 HttpResponse Health(const HttpRequest& request, RouteContext& context);
+HttpResponse MetricsText(const HttpRequest& request, RouteContext& context);
 
 // The refusal page of an error; retryAfterSeconds for RateLimited.
 HttpResponse RefusedResponse(PageError error, int retryAfterSeconds = 0);

@@ -2,6 +2,8 @@
 
 #include "handlers.h"
 
+#include <chrono>
+
 std::string ClientOf(const HttpRequest& request, const std::string& trustedProxy)
 {
     if (trustedProxy.empty() || request.clientAddress != trustedProxy || request.forwardedFor.empty())
@@ -19,11 +21,28 @@ RankingApp::RankingApp(RideStore& store, CalendarClock clock, const RankingLimit
       m_perAddress(limits.perAddress),
       m_perToken(limits.perToken),
       m_cache(limits.pageCacheMs),
-      m_context{store, std::move(clock), limits.intake, m_perToken, m_cache}
+      m_context{store, std::move(clock), limits.intake, m_perToken, m_cache, m_metrics}
 {
 }
 
 HttpResponse RankingApp::Serve(const HttpRequest& request)
+{
+    const auto start = std::chrono::steady_clock::now();
+    HttpResponse response = Answer(request);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    // A route's own path, so that what clients make up does not become a label.
+    std::string_view route = "other";
+    for (const Route& known : RankingRoutes()) {
+        if (known.path == request.path)
+            route = known.path;
+    }
+    m_metrics.Request(route, response.status, spent.count());
+    if (response.status == RefusalOf(PageError::Unavailable).status)
+        m_metrics.StoreError();
+    return response;
+}
+
+HttpResponse RankingApp::Answer(const HttpRequest& request)
 {
     int retryAfter = 0;
     if (!m_perAddress.Allow(ClientOf(request, m_trustedProxy), m_context.clock(), &retryAfter))

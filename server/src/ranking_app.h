@@ -26,13 +26,16 @@ public:
     // store and the clock outlive the app.
     RankingApp(RideStore& store, CalendarClock clock, const RankingLimits& limits);
 
-    // Called on any request thread.
+    // Called on any request thread. Every answer is counted in the metrics.
     HttpResponse Serve(const HttpRequest& request);
 
 private:
+    HttpResponse Answer(const HttpRequest& request);
+
     std::string m_trustedProxy;
     RateLimiter m_perAddress;
     RateLimiter m_perToken;
     PageCache m_cache;
+    Metrics m_metrics;
     RouteContext m_context;
 };

@@ -20,6 +20,7 @@
 inline constexpr const char* kRankingPath = "/cgi-bin/ranking/rdiv.cgi";
 inline constexpr const char* kApiPath = "/api/ranking";
 inline constexpr const char* kHealthPath = "/healthz";
+inline constexpr const char* kMetricsPath = "/metrics";
 inline constexpr const char* kScoreUnit = "秒ミロン";
 
 struct RankingView {

@@ -17,6 +17,7 @@ enum class PageError {
 
 struct Refusal {
     int status;         // 200 for IntakeError::None
+    const char* key;    // a word for the metrics' labels
     const char* reason; // for the log
     const char* zh;     // the page's words
     const char* en;

@@ -11,6 +11,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/", ShowRankingOrSentRide},
     {"GET", kApiPath, RankingApi},
     {"GET", kHealthPath, Health},
+    {"GET", kMetricsPath, MetricsText},
 };
 
 } // namespace

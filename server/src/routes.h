@@ -4,6 +4,7 @@
 #pragma once
 
 #include "http_server.h"
+#include "metrics.h"
 #include "page_cache.h"
 #include "rate_limit.h"
 #include "ride_store.h"
@@ -21,7 +22,8 @@ struct RouteContext {
     CalendarClock clock;
     IntakeLimits intake;
     RateLimiter& perToken; // registrations of one player
-    PageCache& cache;      // the plain ranking page and its JSON
+    PageCache& cache;      // the ranking's pages and their JSON
+    Metrics& metrics;      // what the handlers count beside the requests
 };
 
 using RouteHandler = HttpResponse (*)(const HttpRequest&, RouteContext&);

@@ -474,6 +474,45 @@ TEST_P(RankingHttp, RankingPageIsServedFreshAfterAChangeAndShortlyAfterAnotherPr
     EXPECT_NE(Get(client, kApiPath).body.find("\"now\""), std::string::npos);
 }
 
+TEST_P(RankingHttp, MetricsCountKnownTrafficExactly)
+{
+    Start();
+    httplib::Client client = server->Client();
+    std::string tampered = MessageFor(12'345, TokenOf(3));
+    tampered[10] = tampered[10] == 'A' ? 'B' : 'A';
+    EXPECT_EQ(Get(client, kPath).status, 200);
+    EXPECT_EQ(Get(client, kPath + "?page=1").status, 200);
+    EXPECT_EQ(Get(client, "/made/up").status, 404);
+    EXPECT_EQ(Post(client, {{"Z", MessageFor(10'000, TokenOf(1))}, {"name", "a"}}).status, 303);
+    EXPECT_EQ(Post(client, {{"Z", MessageFor(9'000, TokenOf(1))}, {"name", "a"}}).status, 303);
+    EXPECT_EQ(Post(client, {{"Z", tampered}, {"name", "a"}}).status, 400);
+    EXPECT_EQ(Post(client, {{"Z", MessageFor(9'000, TokenOf(2))}, {"name", std::string(17, 'x')}}).status, 400);
+    EXPECT_EQ(Get(client, kPath + "?Zxyz").status, 400);
+
+    const httplib::Result result = client.Get(kMetricsPath);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+    const std::string& text = result->body;
+    const std::string page = "route=\"/cgi-bin/ranking/rdiv.cgi\"";
+    for (const std::string& line : {
+             "mg_ranking_requests_total{" + page + ",status=\"200\"} 2",
+             "mg_ranking_requests_total{" + page + ",status=\"303\"} 2",
+             "mg_ranking_requests_total{" + page + ",status=\"400\"} 3",
+             std::string("mg_ranking_requests_total{route=\"other\",status=\"404\"} 1"),
+             "mg_ranking_request_duration_seconds_count{" + page + "} 7",
+             std::string("mg_ranking_registrations_total{result=\"saved\"} 1"),
+             std::string("mg_ranking_registrations_total{result=\"kept\"} 1"),
+             std::string("mg_ranking_refused_rides_total{reason=\"tampered\"} 1"),
+             std::string("mg_ranking_refused_rides_total{reason=\"name_too_long\"} 1"),
+             std::string("mg_ranking_refused_rides_total{reason=\"malformed\"} 1"),
+             std::string("mg_ranking_store_errors_total 0"),
+         }) {
+        EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
+    }
+    EXPECT_EQ(text.find("made/up"), std::string::npos) << "a made-up path is no label";
+}
+
 TEST_P(RankingHttp, OtherPathsAndMethods)
 {
     Start();

@@ -31,10 +31,15 @@ std::unique_ptr<RideStore> OpenStore(const ServerConfig& config, std::string* er
     return OpenSqliteStore(config.db, config.dbConnections, error);
 }
 
-void LogRequest(const HttpRequest& request, const HttpResponse& response, double ms)
+// The client is the one the limits count: behind the trusted proxy, "client via proxy".
+void LogRequest(const std::string& trustedProxy, const HttpRequest& request,
+                const HttpResponse& response, double ms)
 {
+    const std::string client = ClientOf(request, trustedProxy);
+    const std::string from =
+        client == request.clientAddress ? client : client + " via " + request.clientAddress;
     // The query is not logged whole: it is long, and only its size helps when reading a log.
-    std::fprintf(stderr, "%s %s %s%s %d %zu %.2fms\n", request.clientAddress.c_str(),
+    std::fprintf(stderr, "%s %s %s%s %d %zu %.2fms\n", from.c_str(),
                  request.method.c_str(), request.path.c_str(),
                  request.query.empty() ? "" : ("?[" + std::to_string(request.query.size()) + "]").c_str(),
                  response.status, response.body.size(), ms);
@@ -80,8 +85,13 @@ int Serve(const ServerConfig& config, RideStore& store, const sigset_t& endSigna
     signal(SIGPIPE, SIG_IGN);
 
     RankingApp app(store, CalendarMs, config.limits);
-    HttpServer server([&app](const HttpRequest& r) { return app.Serve(r); },
-                      config.logRequests ? HttpLogger(LogRequest) : HttpLogger(), config.http);
+    HttpLogger logger;
+    if (config.logRequests) {
+        logger = [&config](const HttpRequest& r, const HttpResponse& answer, double ms) {
+            LogRequest(config.limits.trustedProxy, r, answer, ms);
+        };
+    }
+    HttpServer server([&app](const HttpRequest& r) { return app.Serve(r); }, logger, config.http);
     std::string why;
     if (!server.Bind(config.listenHost, config.listenPort, &why)) {
         std::fprintf(stderr, "cannot listen on %s:%d: %s\n", config.listenHost.c_str(),

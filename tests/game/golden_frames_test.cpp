@@ -1,21 +1,19 @@
 // Composed frames from the real sheets: the title, the upright rider on the standing bull
 // with the rope, and the full rear. Each frame the game draws is compared with a picture
-// composed here, independently, from the designed rectangles and placement rules and the
-// sheets' own pixels (index 0 transparent, opaque black shown as 1, 1, 1). A mismatch writes both pictures as PNGs.
+// composed here from the sheets' own pixels (index 0 transparent, opaque black shown as 1, 1,
+// 1) and a scene written out as literal values: which rectangle of which sheet lies where,
+// bottom first, as the designed rectangles and placement rules put them for that moment of the
+// ride. A mismatch writes both pictures as PNGs.
 #include "frame_step/frame_step.h"
 #include "framework/mg_context.h"
-#include "game/dust_task.h"
 #include "game/ride_harness.h"
-#include "game/rider_pose.h"
 #include "game/rodeo_state.h"
-#include "media/sprite.h"
+#include "platform/geometry.h"
 #include "platform/window_message.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -80,33 +78,132 @@ bool ReadSheet(const std::string& path, Sheet& sheet)
     return true;
 }
 
+// A rectangle of a sheet copied to (x, y).
 struct Layer {
-    const Sheet* sheet;
+    const char* sheet;
     platform::Rect source;
     int x, y;
 };
 
-// Keyed plain copies, clipped to the picture, bottom layer first.
-std::vector<uint32_t> Compose(const std::vector<Layer>& layers)
+// What the picture holds, bottom first: the layers under the rope, the thirty rope dots
+// (the 3 x 3 dot of the bull's sheet at each point), and the layers above it.
+struct Scene {
+    std::vector<Layer> belowRope;
+    std::vector<platform::Point> rope;
+    std::vector<Layer> aboveRope;
+};
+
+constexpr platform::Rect kRopeDot = {94, 1302, 97, 1305};
+
+// The title after three ticks: the strip at its start, the bull's first trotting frame, the
+// rider where the set-up puts him, the clock at 000.000, the title picture over all of it and
+// the game's pointer at the mouse.
+const Scene kTitleScene = {
+    {
+        {"bg.bmp", {0, 700, 400, 1050}, -399, -50}, // the strip: panels 2, 0, 1
+        {"bg.bmp", {0, 0, 400, 350}, 1, -50},
+        {"bg.bmp", {0, 350, 400, 700}, 401, -50},
+        {"cow.bmp", {0, 0, 216, 195}, 105, 100},    // trotting frame 0
+        {"miron.bmp", {0, 0, 71, 120}, 175, 80},    // the rider as set up
+        {"parts.bmp", {152, 483, 268, 499}, 276, 279}, // location caption
+        {"parts.bmp", {0, 301, 33, 338}, 76, 1},    // 000
+        {"parts.bmp", {0, 301, 33, 338}, 110, 1},
+        {"parts.bmp", {0, 301, 33, 338}, 144, 1},
+        {"parts.bmp", {270, 339, 278, 368}, 178, 8}, // the point
+        {"parts.bmp", {0, 339, 26, 368}, 186, 8},   // 000
+        {"parts.bmp", {0, 339, 26, 368}, 213, 8},
+        {"parts.bmp", {0, 339, 26, 368}, 240, 8},
+        {"parts.bmp", {278, 339, 334, 368}, 267, 8}, // seconds label
+        {"parts.bmp", {0, 0, 400, 300}, 0, 0},      // the title picture
+        {"parts.bmp", {0, 483, 16, 499}, 200, 150}, // the game's pointer
+    },
+    {},
+    {},
+};
+
+// Two ticks into the ride: the bull trots (frame 1), the rider sits upright (idle frame 0)
+// with his feet on its back, the rope runs from the harness up to his hand, GO! is shown and
+// the clock says 000.016.
+const Scene kUprightScene = {
+    {
+        {"bg.bmp", {0, 700, 400, 1050}, -340, -50},
+        {"bg.bmp", {0, 0, 400, 350}, 60, -50},
+        {"bg.bmp", {0, 350, 400, 700}, 460, -50},
+        {"cow.bmp", {0, 196, 216, 391}, 105, 100}, // trotting frame 1
+    },
+    {
+        {182, 194}, {182, 192}, {182, 191}, {183, 190}, {183, 189}, {183, 187},
+        {184, 186}, {184, 185}, {184, 184}, {185, 182}, {185, 181}, {185, 180},
+        {186, 178}, {186, 177}, {186, 175}, {187, 174}, {187, 173}, {187, 171},
+        {188, 170}, {188, 168}, {188, 167}, {189, 165}, {189, 163}, {189, 162},
+        {190, 160}, {190, 159}, {190, 157}, {191, 155}, {191, 154}, {191, 152},
+    },
+    {
+        {"miron.bmp", {0, 0, 71, 120}, 190, 76},    // upright, idle frame 0
+        {"parts.bmp", {0, 426, 364, 482}, 22, 122}, // GO! at full size
+        {"parts.bmp", {152, 483, 268, 499}, 276, 279},
+        {"parts.bmp", {0, 301, 33, 338}, 76, 1},    // 000
+        {"parts.bmp", {0, 301, 33, 338}, 110, 1},
+        {"parts.bmp", {0, 301, 33, 338}, 144, 1},
+        {"parts.bmp", {270, 339, 278, 368}, 178, 8},
+        {"parts.bmp", {0, 339, 26, 368}, 186, 8},   // 016
+        {"parts.bmp", {27, 339, 53, 368}, 213, 8},
+        {"parts.bmp", {162, 339, 188, 368}, 240, 8},
+        {"parts.bmp", {278, 339, 334, 368}, 267, 8},
+    },
+};
+
+// The fast bull at its full rear (pitch 3.75, body frame 5): the strip shaken down, the
+// rider leaning one to the right (pose row 2) lifted with the bull's back, the rope from the
+// reared harness, the rear's dust cloud, GO! still shown and the clock at 000.400.
+const Scene kRearScene = {
+    {
+        {"bg.bmp", {0, 350, 400, 700}, -204, -34},  // panels 1, 2, 0, shaken 16 down
+        {"bg.bmp", {0, 700, 400, 1050}, 196, -34},
+        {"bg.bmp", {0, 0, 400, 350}, 596, -34},
+        {"cow.bmp", {0, 980, 216, 1175}, 105, 100}, // full rear
+    },
+    {
+        {195, 168}, {195, 166}, {195, 164}, {195, 163}, {195, 161}, {196, 159},
+        {196, 158}, {196, 156}, {196, 154}, {197, 153}, {197, 151}, {197, 149},
+        {197, 147}, {198, 146}, {198, 144}, {198, 142}, {198, 140}, {198, 138},
+        {199, 136}, {199, 135}, {199, 133}, {199, 131}, {200, 129}, {200, 127},
+        {200, 125}, {200, 123}, {201, 121}, {201, 119}, {201, 117}, {201, 115},
+    },
+    {
+        {"miron.bmp", {144, 0, 226, 118}, 198, 60}, // leaning right 1, 8 right and 19 up
+        {"parts.bmp", {77, 500, 153, 563}, 140, 228}, // dust, frame 1
+        {"parts.bmp", {0, 426, 364, 482}, 22, 122},
+        {"parts.bmp", {152, 483, 268, 499}, 276, 279},
+        {"parts.bmp", {0, 301, 33, 338}, 76, 1},    // 000
+        {"parts.bmp", {0, 301, 33, 338}, 110, 1},
+        {"parts.bmp", {0, 301, 33, 338}, 144, 1},
+        {"parts.bmp", {270, 339, 278, 368}, 178, 8},
+        {"parts.bmp", {108, 339, 134, 368}, 186, 8}, // 400
+        {"parts.bmp", {0, 339, 26, 368}, 213, 8},
+        {"parts.bmp", {0, 339, 26, 368}, 240, 8},
+        {"parts.bmp", {278, 339, 334, 368}, 267, 8},
+    },
+};
+
+// Keyed plain copies of one sheet's rectangle, clipped to the picture.
+void Draw(const Sheet& sheet, const platform::Rect& source, int x0, int y0,
+          std::vector<uint32_t>& out)
 {
-    std::vector<uint32_t> out(kW * kH, 0);
-    for (const Layer& l : layers) {
-        for (int sy = l.source.top; sy < l.source.bottom; ++sy) {
-            const int y = l.y + sy - l.source.top;
-            if (y < 0 || y >= kH)
+    for (int sy = source.top; sy < source.bottom; ++sy) {
+        const int y = y0 + sy - source.top;
+        if (y < 0 || y >= kH)
+            continue;
+        for (int sx = source.left; sx < source.right; ++sx) {
+            const int x = x0 + sx - source.left;
+            if (x < 0 || x >= kW)
                 continue;
-            for (int sx = l.source.left; sx < l.source.right; ++sx) {
-                const int x = l.x + sx - l.source.left;
-                if (x < 0 || x >= kW)
-                    continue;
-                const uint8_t i = l.sheet->index[static_cast<size_t>(sy) * l.sheet->width + sx];
-                // Opaque black is shown a step above black: black itself is the key.
-                if (i != 0)
-                    out[y * kW + x] = l.sheet->palette[i] != 0 ? l.sheet->palette[i] : 0x010101;
-            }
+            const uint8_t i = sheet.index[static_cast<size_t>(sy) * sheet.width + sx];
+            // Opaque black is shown a step above black: black itself is the key.
+            if (i != 0)
+                out[y * kW + x] = sheet.palette[i] != 0 ? sheet.palette[i] : 0x010101;
         }
     }
-    return out;
 }
 
 void WritePng(const std::vector<uint32_t>& pixels, const std::string& path)
@@ -143,103 +240,23 @@ protected:
         game.window().depth = 32;
     }
 
-    // The scene as designed for the game's state after the last tick; `shownMs` is the
-    // ride time the digits were drawn with (the clock's value one tick before).
-    std::vector<Layer> ExpectedScene(uint32_t shownMs) const
+    // The picture a scene gives.
+    std::vector<uint32_t> Compose(const Scene& scene) const
     {
-        const Sheet* bg = &sheets.at("bg.bmp");
-        const Sheet* rider = &sheets.at("miron.bmp");
-        const Sheet* cow = &sheets.at("cow.bmp");
-        const Sheet* parts = &sheets.at("parts.bmp");
-        std::vector<Layer> layers;
-
-        const int x0 = static_cast<int>(-g_rodeo.scroll) % 400;
-        const int first = static_cast<int>(g_rodeo.scroll * 0.0025f);
-        const int panelY = static_cast<int>(std::clamp(g_rodeo.bounce, 0.0f, 50.0f) - 50.0f);
-        for (int i = 0; i < 3; ++i) {
-            const int p = (first + i) % 3;
-            layers.push_back({bg, {0, 350 * p, 400, 350 * p + 350}, x0 + 400 * i, panelY});
-        }
-
-        int frame = game.bullWork().frame;
-        if (g_rodeo.pitch > 0)
-            frame = static_cast<int>(g_rodeo.pitch) + 2;
-        else if (g_rodeo.pitch < 0)
-            frame = static_cast<int>(-g_rodeo.pitch) + 6;
-        layers.push_back({cow, {0, 196 * frame, 216, 196 * frame + 195}, 105, 100});
-
-        const bool riding = game.mainState() == MainState::Ready ||
-                            game.mainState() == MainState::Ride;
-        const int row = RiderPoseRow(g_rodeo.tilt);
-        const RiderFrame& pose = RiderFrames[row];
-        const double riderX = (103 - pose.width) / 2 - pose.footX + pose.x + 205 +
-                              g_rodeo.pitch * 2.3;
-        const double riderY = (120 - pose.height) / 2 - pose.footY + pose.y + 195 -
-                              std::abs(g_rodeo.pitch) * 5.0;
-        if (riding) {
-            const int k = std::clamp(static_cast<int>(4 - g_rodeo.pitch), 0, 8);
-            const int bx = 105 + BullHarness[k].x;
-            const int by = 100 + BullHarness[k].y;
-            const int dx = static_cast<int>(RiderHands[row].x + riderX - pose.x) - bx;
-            const int dy = static_cast<int>(RiderHands[row].y + riderY - pose.y) - by;
-            for (int j = 0; j < 30; ++j) {
-                const double angle = std::floor(j * M_PI / 30 * 100) * 0.01;
-                layers.push_back({cow, {94, 1302, 97, 1305},
-                                  static_cast<int>(dx * j / 30.0 + bx),
-                                  static_cast<int>(2 * std::sin(angle) + dy * j / 30.0 + by)});
-            }
-        }
-
-        const int idle = game.mainWork().animFrame;
-        const platform::Rect poseSource =
-            g_rodeo.tilt == 0 ? platform::Rect{72 * idle, 0, 72 * idle + 71, 120}
-                              : platform::Rect{pose.x, pose.y, pose.x + pose.width,
-                                               pose.y + pose.height};
-        if (riding)
-            layers.push_back({rider, poseSource, static_cast<int>(riderX),
-                              static_cast<int>(riderY)});
-        else
-            layers.push_back({rider, {0, 0, 71, 120}, 175, 80}); // where the set-up put it
-
-        // Dust clouds: frame and place as their tasks last drew them.
-        for (MgTask* t = g_mg.head.next; t != &g_mg.tail; t = t->next) {
-            if (t->table[0] != DustTask || t->state != 0)
-                continue;
-            const DustWork& d = *static_cast<DustWork*>(t->work);
-            const int k = static_cast<int>(d.phase);
-            layers.push_back({parts, {77 * k, 500, 77 * k + 76, 563}, d.sprite->x, d.sprite->y});
-        }
-
-        if (g_rodeo.captionSprite->visible) { // full size: a 1:1 copy
-            const bool go = game.mainState() != MainState::Ready;
-            layers.push_back({parts, {0, go ? 426 : 369, 364, go ? 482 : 425}, 22, 122});
-        }
-
-        char text[16];
-        std::snprintf(text, sizeof text, "%07.3f", shownMs * 0.001);
-        layers.push_back({parts, {152, 483, 268, 499}, 276, 279});
-        for (int i = 0; i < 3; ++i) {
-            const int d = text[i] - '0';
-            layers.push_back({parts, {34 * d, 301, 34 * d + 33, 338}, 76 + 34 * i, 1});
-        }
-        layers.push_back({parts, {270, 339, 278, 368}, 178, 8});
-        for (int i = 0; i < 3; ++i) {
-            const int d = text[4 + i] - '0';
-            layers.push_back({parts, {27 * d, 339, 27 * d + 26, 368}, 186 + 27 * i, 8});
-        }
-        layers.push_back({parts, {278, 339, 334, 368}, 267, 8});
-
-        if (g_rodeo.titleSprite->visible)
-            layers.push_back({parts, {0, 0, 400, 300}, 0, 0});
-        if (!g_mg.cursorShown)
-            layers.push_back({parts, {0, 483, 16, 499}, g_mg.mouseX, g_mg.mouseY});
-        return layers;
+        std::vector<uint32_t> out(kW * kH, 0);
+        for (const Layer& l : scene.belowRope)
+            Draw(sheets.at(l.sheet), l.source, l.x, l.y, out);
+        for (const platform::Point& dot : scene.rope)
+            Draw(sheets.at("cow.bmp"), kRopeDot, dot.x, dot.y, out);
+        for (const Layer& l : scene.aboveRope)
+            Draw(sheets.at(l.sheet), l.source, l.x, l.y, out);
+        return out;
     }
 
     // Compares the last presented picture with the expected scene.
-    void ExpectFrame(const char* name, uint32_t shownMs)
+    void ExpectFrame(const char* name, const Scene& scene)
     {
-        const std::vector<uint32_t> expected = Compose(ExpectedScene(shownMs));
+        const std::vector<uint32_t> expected = Compose(scene);
         const std::vector<uint32_t>& actual = game.window().lastPicture;
         ASSERT_EQ(actual.size(), expected.size());
         int differ = 0;
@@ -272,7 +289,7 @@ TEST_F(GoldenFrames, Title)
     mgGameOnMessage(&move);
     game.ticks(3);
     ASSERT_EQ(game.mainState(), MainState::Title);
-    ExpectFrame("title", 0);
+    ExpectFrame("title", kTitleScene);
 }
 
 TEST_F(GoldenFrames, UprightRiderOnTheStandingBullWithTheRope)
@@ -283,7 +300,7 @@ TEST_F(GoldenFrames, UprightRiderOnTheStandingBullWithTheRope)
     game.ticks(2); // GO! still shown, the bull trots, no buck yet
     ASSERT_EQ(g_rodeo.pitch, 0.0f);
     ASSERT_EQ(g_rodeo.tilt, 0);
-    ExpectFrame("upright", 16);
+    ExpectFrame("upright", kUprightScene);
 }
 
 TEST_F(GoldenFrames, FullRear)
@@ -294,16 +311,14 @@ TEST_F(GoldenFrames, FullRear)
     game.tick();
     game.keys.release(platform::Key::R);
     ASSERT_TRUE(game.tickUntil([&] { return game.mainState() == MainState::Ride; }));
-    uint32_t shown = 0;
     bool rear = false;
     for (int i = 0; i < 400 && !rear; ++i) {
         g_rodeo.tilt = 0; // keep the rider upright and on
-        shown = g_rodeo.elapsedMs;
         game.tick();
         rear = g_rodeo.pitch == 3.75f;
     }
     ASSERT_TRUE(rear);
-    ExpectFrame("rear", shown);
+    ExpectFrame("rear", kRearScene);
 }
 
 } // namespace

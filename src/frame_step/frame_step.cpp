@@ -2,6 +2,8 @@
 
 #include "framework/mg_context.h"
 #include "framework/mg_host.h"
+#include "framework/mg_input_tap.h"
+#include "ride/ride_rules.h"
 #include "framework/mg_services.h"
 #include "framework/mg_task.h"
 #include "framework/tick_log.h"
@@ -21,12 +23,29 @@ namespace {
 constexpr uint32_t kFramePeriodMs = 16;
 constexpr uint32_t kDisplayRebuildDelayMs = 1500;
 
+// A pass of the tasks. Its input is made from the press flags, handed to the input tap
+// (which keeps it or answers a replay's) and set back into the flags the tasks read. The
+// ride clock moves on after a tick's pass; none of this happens while paused.
+void runPass(bool resumePass)
+{
+    if (mgTaskListPaused())
+        return;
+    RideInput input = RideInputOf(g_mg.rightPressed != 0, g_mg.leftPressed != 0, resumePass);
+    if (CMgInputTap* tap = mgGetInputTap())
+        input = tap->OnPass(input);
+    g_mg.passInput = input;
+    g_mg.rightPressed = input.right() ? 1 : 0;
+    g_mg.leftPressed = input.left() ? 1 : 0;
+    mgTaskRunAll();
+    g_mg.rideClockMs = RideClockAfterPass(g_mg.rideClockMs, input);
+}
+
 // A tick: every task once, then the tick's presses are forgotten, so that each press is
 // seen by exactly one tick, silent or drawn.
 void runTick(uint32_t dueMs)
 {
     mgTickLogRecord(dueMs);
-    mgTaskRunAll();
+    runPass(false);
     g_mg.leftPressed = 0;
     g_mg.rightPressed = 0;
 }
@@ -93,6 +112,7 @@ int mgGameInit()
     mgSinInit();
     g_mg.nextFrameTime = platform::nowMs();
     g_mg.framePeriod = kFramePeriodMs;
+    g_mg.rideClockMs = g_mg.nextFrameTime;
     platform::cursor().show(false);
     g_mg.cursorShown = 0;
     return 0;
@@ -187,18 +207,17 @@ void mgGameStop(int stop)
         return;
     if (stop)
         g_mg.stopTicks = platform::nowMs();
-    else {
+    else
         g_mg.stopTicks = platform::nowMs() - g_mg.stopTicks;
-        // Lets the ride clock leave out every freeze, also two of the same length.
-        g_mg.frozenMsTotal += g_mg.stopTicks;
-    }
     g_mg.nextFrameTime = platform::nowMs();
     if (!g_mg.cursorShown) {
         platform::cursor().show(true);
         g_mg.cursorShown = 1;
     }
-    // When pausing, the host is already paused: the pass runs nothing and only redraws.
-    mgTaskRunAll();
+    // When pausing, the host is already paused: the pass runs nothing and only redraws. On
+    // resuming it runs outside the ticks, at the ride time of the tick that follows, and
+    // leaves the presses set for that tick.
+    runPass(true);
     klSpriteDrawAll();
     klDrawPresent();
     g_mg.stopped = stop;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/mg_task.h"
+#include "ride/ride_input.h"
 
 #include <cstdint>
 
@@ -32,7 +33,11 @@ struct MgContext {
     uint32_t displayLostTime = 0;
     int stopped = 0;             // the game clock is frozen
     uint32_t stopTicks = 0;      // frozen: ms when it began; after: length of the freeze (game)
-    uint32_t frozenMsTotal = 0;  // game: lengths of all ended freezes added up, ms (wraps)
+    // game: the ride clock, ms: the time of the pass being run. It moves on 16 ms after each
+    // tick of the frame step that runs the tasks, so it stands still while paused and never
+    // follows the wall clock: a ride's time depends on its ticks alone.
+    uint32_t rideClockMs = 0;
+    RideInput passInput;         // game: the input of the pass being run (the presses above)
     int shutDown = 0;            // Shutdown has run: steps and freezes do nothing
 
     MgPalette* palette = nullptr; // logical palette of the picture (8-bit screens)

@@ -15,15 +15,8 @@ namespace {
 constexpr size_t kErrorTextSize = 256;
 constexpr size_t kDebugTextSize = 1024;
 
-// The classic portable rand(): the same sequence on every platform and every start.
-// One state per thread, never seeded on the main thread.
-thread_local uint32_t t_randomState = 1;
-
-int nextRandom()
-{
-    t_randomState = t_randomState * 1103515245u + 12345u;
-    return static_cast<int>((t_randomState / 65536u) % 32768u);
-}
+// One generator per thread, never seeded on the main thread.
+thread_local RideRandom t_random;
 } // namespace
 
 int mgErrorReport(const char* module, const char* message)
@@ -60,10 +53,9 @@ int mgDebugPrint(const char* format, ...)
     return n;
 }
 
-int mgRandom(int low, int high)
-{
-    return low + nextRandom() % (high - low + 1);
-}
+int mgRandom(int low, int high) { return t_random.draw(low, high); }
+
+RideRandom& mgRandomGenerator() { return t_random; }
 
 void mgSinInit()
 {

@@ -2,6 +2,8 @@
 // the single fatal-error path, debug output, random numbers, the sine table, lost display.
 #pragma once
 
+#include "ride/ride_random.h"
+
 #include <cstdint>
 
 // The program's only fatal path: "module : message" in a box captioned "Error", then the
@@ -21,6 +23,10 @@ int mgDebugPrint(const char* format, ...)
 // low + (r mod (high - low + 1)) with r from this thread's generator (0..32767).
 // The main thread's generator is never seeded: every start draws the same sequence.
 int mgRandom(int low, int high);
+
+// This thread's generator behind mgRandom: the ride's rules draw from it, a ride's record
+// keeps its state at the start, and a replay being watched sets it.
+RideRandom& mgRandomGenerator();
 
 // Fills the 628-entry sine table.
 void mgSinInit();

@@ -76,10 +76,15 @@ void* mgTaskCreate(const MgStateFn* table, int16_t priority, uint8_t flags, int1
     return work;
 }
 
-void mgTaskRunAll()
+bool mgTaskListPaused()
 {
     CMgHost* host = mgGetHost();
-    if (host && host->GetRunState() == kRunPaused)
+    return host && host->GetRunState() == kRunPaused;
+}
+
+void mgTaskRunAll()
+{
+    if (mgTaskListPaused())
         return;
 
     for (MgTask* task = &g_mg.head; task; task = g_mg.current->next) {

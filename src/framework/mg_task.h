@@ -28,6 +28,9 @@ void mgTaskInit();
 // (not cleared), or nullptr after a fatal report (priority outside 16..32766, no memory).
 void* mgTaskCreate(const MgStateFn* table, int16_t priority, uint8_t flags, int16_t workSize);
 
+// True while the host is paused: then a pass runs no task.
+bool mgTaskListPaused();
+
 // One pass over the list; runs nothing while the host is paused.
 void mgTaskRunAll();
 

@@ -12,7 +12,6 @@ constexpr MgStateFn kBackgroundStates[] = {BackgroundTask, mgTaskEnd};
 constexpr int kCreatedY = -25;
 constexpr float kRestY = -50.0f; // panels stand 50 pixels above the top edge unless shaken
 constexpr float kMaxBounce = 50.0f;
-constexpr float kSpeedGrowth = 0.0003f; // per tick
 
 } // namespace
 
@@ -61,6 +60,5 @@ void BackgroundTask()
 
     UpdateTimeDigits();
 
-    if (!g_rodeo.fallen)
-        g_rodeo.speed += kSpeedGrowth;
+    RideSpeedUp(g_rodeo);
 }

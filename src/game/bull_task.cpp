@@ -9,8 +9,6 @@
 #include "media/sprite.h"
 #include "platform/clock.h"
 
-#include <iterator>
-
 namespace {
 
 constexpr MgStateFn kBullStates[] = {BullIdle, RearUp, RearDown, KickUp, KickDown, mgTaskEnd};
@@ -27,9 +25,6 @@ constexpr int kSnortFramePitch = 48;
 constexpr int kSnortX = 99;
 constexpr int kSnortY = 266;
 
-constexpr float kFullPitch = 3.75f;
-constexpr float kPushPitch = 3.5f; // the height of a buck: the rider is pushed here
-
 // Trotting: the strip scrolls by speed x 5 a tick. After a fall the bull runs off by
 // speed x 2.5 x 3 a tick (two roundings, as the ride's timings were made with) up to 400.
 constexpr float kTrotScrollRate = 5.0f;
@@ -41,11 +36,6 @@ constexpr float kMaxRunOff = 400.0f;
 constexpr float kSnortShiftX = 6.0f;
 constexpr int kSnortRiseY = 3;
 
-// Idle ticks between bucks: trunc(40 - 80 x speed), at least 1.
-constexpr float kBuckWaitTicks = 40.0f;
-constexpr float kBuckWaitPerSpeed = 80.0f;
-constexpr int kMinBuckWait = 1;
-
 // During a buck the strip slows to (4 - lift) x speed x 1.25 pixels a tick and the
 // background shakes down by lift x speed x 4.
 constexpr float kBuckScrollBase = 4.0f;
@@ -54,55 +44,27 @@ constexpr float kBounceRate = 4.0f;
 
 constexpr int kDustY = 240;
 
-// The two kinds of buck mirror each other: both are worked in the lift, the pitch seen
+// The two kinds of buck mirror each other: both are drawn from the lift, the pitch seen
 // from the buck's own side (rear: pitch, kick: -pitch), which rises from 0 to 3.75.
 struct BuckSide {
-    float sign;           // lift = sign x pitch
-    int firstFrame;       // the body frame at lift 0..1
-    int dustX;            // where its dust cloud rises
-    BullState firstPhase; // the phase that begins it
+    float sign;     // lift = sign x pitch
+    int firstFrame; // the body frame at lift 0..1
+    int dustX;      // where its dust cloud rises
 };
-constexpr BuckSide kRear = {1.0f, kFirstRearFrame, 100, BullState::RearUp};
-constexpr BuckSide kKick = {-1.0f, kFirstKickFrame, 220, BullState::KickUp};
+constexpr BuckSide kRear = {1.0f, kFirstRearFrame, 100};
+constexpr BuckSide kKick = {-1.0f, kFirstKickFrame, 220};
 
-// One phase of a buck: each tick pitch moves by speed in `direction` and stops at `limit`;
-// once it reaches `turn` the phase hands over to `next`, pushing the rider at the height.
-struct BuckPhase {
-    BullState state;
-    const BuckSide& side;
-    float direction; // +1 pitch grows, -1 it falls
-    float limit;
-    float turn;
-    bool pushesRider;
-    BullState next;
-};
-constexpr BuckPhase kBuckPhases[] = {
-    {BullState::RearUp, kRear, 1.0f, kFullPitch, kPushPitch, true, BullState::RearDown},
-    {BullState::RearDown, kRear, -1.0f, 0.0f, 0.0f, false, BullState::BullIdle},
-    {BullState::KickUp, kKick, -1.0f, -kFullPitch, -kPushPitch, true, BullState::KickDown},
-    {BullState::KickDown, kKick, 1.0f, 0.0f, 0.0f, false, BullState::BullIdle},
-};
-
-constexpr bool PhasesInStateOrder()
+const BuckSide& SideOf(BullState phase)
 {
-    for (int i = 0; i < static_cast<int>(std::size(kBuckPhases)); ++i) {
-        if (static_cast<int>(kBuckPhases[i].state) != static_cast<int>(BullState::RearUp) + i)
-            return false;
-    }
-    return true;
-}
-static_assert(PhasesInStateOrder(), "kBuckPhases: one row per buck state, in state order");
-
-const BuckPhase& PhaseOf(BullState buckState)
-{
-    return kBuckPhases[static_cast<int>(buckState) - static_cast<int>(BullState::RearUp)];
+    return phase == BullState::RearUp || phase == BullState::RearDown ? kRear : kKick;
 }
 
-// Whether pitch has come to `mark`, moving in the phase's direction.
-bool Reached(const BuckPhase& phase, float mark)
-{
-    return phase.direction > 0 ? g_rodeo.pitch >= mark : g_rodeo.pitch <= mark;
-}
+static_assert(static_cast<int>(BullState::BullIdle) == static_cast<int>(RideBullPhase::Idle) &&
+                  static_cast<int>(BullState::RearUp) == static_cast<int>(RideBullPhase::RearUp) &&
+                  static_cast<int>(BullState::RearDown) == static_cast<int>(RideBullPhase::RearDown) &&
+                  static_cast<int>(BullState::KickUp) == static_cast<int>(RideBullPhase::KickUp) &&
+                  static_cast<int>(BullState::KickDown) == static_cast<int>(RideBullPhase::KickDown),
+              "the bull task's states are the ride rules' bull phases");
 
 // "nextBellowTick is not yet below now", read across the wraps of the 32-bit clock: a due
 // time is set at most a second ahead, so it is still to come only while it lies within that
@@ -129,21 +91,10 @@ void ShowBuck(BullWork& work, const BuckSide& side)
 
 void RunBuckPhase(BullState state)
 {
-    // A buck under way ends at once when the ride stops (not when the rider falls).
-    if (!g_rodeo.rideStarted) {
-        SetCurrentState(BullState::BullIdle);
-        return;
-    }
-    const BuckPhase& phase = PhaseOf(state);
-    g_rodeo.pitch += phase.direction * g_rodeo.speed;
-    if (Reached(phase, phase.limit))
-        g_rodeo.pitch = phase.limit;
-    ShowBuck(CurrentWork<BullWork>(), phase.side);
-    if (!Reached(phase, phase.turn))
-        return;
-    if (phase.pushesRider)
-        PushRider(phase.state);
-    SetCurrentState(phase.next);
+    const RideBuckTick tick = RideBuckStep(g_rodeo, static_cast<RideBullPhase>(state));
+    if (tick.moved)
+        ShowBuck(CurrentWork<BullWork>(), SideOf(state));
+    SetCurrentState(static_cast<BullState>(tick.next));
 }
 
 } // namespace
@@ -161,13 +112,7 @@ void CreateBullTask()
                                       kSnortX, kSnortY, true);
 }
 
-void PushRider(BullState buck)
-{
-    if (g_rodeo.tilt == 0)
-        g_rodeo.tilt = buck == BullState::RearUp ? 1 : -1;
-    else
-        g_rodeo.tilt += g_rodeo.tilt > 0 ? 1 : -1;
-}
+void PushRider(BullState buck) { RidePushRider(g_rodeo, static_cast<RideBullPhase>(buck)); }
 
 void BullIdle()
 {
@@ -197,23 +142,14 @@ void BullIdle()
     snort->x = static_cast<int>(kSnortX - work.runOff - kSnortShiftX * work.frame);
     snort->y = kSnortY - kSnortRiseY * work.frame;
 
-    g_rodeo.pitch = 0;
-
-    if (!g_rodeo.rideStarted || g_rodeo.fallen)
+    const auto buck = static_cast<BullState>(RideBullIdle(g_rodeo, mgRandomGenerator(),
+                                                          work.buckCounter));
+    if (buck == BullState::BullIdle)
         return;
 
-    work.buckCounter += 1;
-    int threshold = static_cast<int>(kBuckWaitTicks - kBuckWaitPerSpeed * g_rodeo.speed);
-    if (threshold < kMinBuckWait)
-        threshold = kMinBuckWait;
-    if (work.buckCounter <= threshold)
-        return;
-
-    work.buckCounter = 0;
     snort->visible = 0;
-    const BuckSide& side = mgRandom(0, 1) == 1 ? kRear : kKick;
-    SpawnDust(side.dustX, kDustY);
-    SetCurrentState(side.firstPhase);
+    SpawnDust(SideOf(buck).dustX, kDustY);
+    SetCurrentState(buck);
 
     const uint32_t now = platform::nowMs();
     if (!BellowPending(work.nextBellowTick, now)) {

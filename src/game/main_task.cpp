@@ -49,9 +49,6 @@ constexpr std::array<MgStateFn, std::size(kMainStateRows)> MainStateTable()
 }
 constexpr std::array<MgStateFn, std::size(kMainStateRows)> kMainStates = MainStateTable();
 
-constexpr float kStartSpeed = 0.1f;
-constexpr float kFastStartSpeed = 1.0f; // R held when the ride starts
-
 // Caption: READY and GO! on the parts sheet, zoomed to 364 x 56 around the centre.
 constexpr int kReadyTop = 369;
 constexpr int kReadyBottom = 425;
@@ -59,8 +56,7 @@ constexpr int kGoTop = 426;
 constexpr int kGoBottom = 482;
 constexpr float kCaptionWidth = 364.0f;
 constexpr float kCaptionHeight = 56.0f;
-constexpr float kCaptionStep = 0.04f; // per tick
-constexpr float kGoAfter = 4.0f;      // caption timer at GO
+constexpr float kCaptionStep = 0.04f; // per Ride tick, as READY's zoom counts
 constexpr float kGoShownFor = 1.5f;   // caption timer when GO! disappears
 
 // Falling: three frames per side, then the lying frame; the upper half of the lying frame,
@@ -112,11 +108,7 @@ void StartRide(MainWork& work)
 {
     g_rodeo.scroll = 0;
     g_rodeo.bounce = 0;
-    g_rodeo.tilt = 0;
-    g_rodeo.pitch = 0;
-    g_rodeo.speed = platform::isKeyHeld(platform::Key::R) ? kFastStartSpeed : kStartSpeed;
-    g_rodeo.elapsedMs = 0;
-    g_rodeo.finalMs = 0;
+    RideStart(g_rodeo, platform::isKeyHeld(platform::Key::R));
     work = MainWork{};
     PlayGameSound(g_rodeo.readySound, false);
     g_rodeo.captionSprite->sourceTop = kReadyTop;
@@ -175,7 +167,7 @@ void Ready()
     MainWork& work = CurrentWork<MainWork>();
     g_rodeo.titleSprite->visible = 0;
 
-    work.captionTimer += kCaptionStep;
+    RideReadyCaption(work.captionTimer);
     const float s = work.captionTimer < 1.0f ? work.captionTimer : 1.0f;
     const float w = s * kCaptionWidth;
     const float h = s * kCaptionHeight;
@@ -187,9 +179,7 @@ void Ready()
     caption->bottom = static_cast<int>(static_cast<float>(caption->y) + h);
     caption->visible = 1;
 
-    if (work.captionTimer > kGoAfter) {
-        work.captionTimer = 0;
-        g_rodeo.rideStarted = true;
+    if (RideGoNow(g_rodeo, work.captionTimer)) {
         PlayGameSound(g_rodeo.bgmSound, true);
         PlayGameSound(g_rodeo.goSound, false);
         caption->sourceTop = kGoTop;

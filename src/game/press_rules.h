@@ -1,11 +1,12 @@
-// press_rules.h -- the rapid-fire rules: how a press of the right or left mouse button
-// changes the rider's lean, and when the lean is a fall. Applied once per Ride tick by
-// MainTask, after the bull's push of the same tick.
+// press_rules.h -- the rapid-fire rules as MainTask applies them: the ride's rules
+// (ride/ride_rules.h) on the game's state, with this tick's presses from the framework's
+// flags and the draws from the main thread's generator. Applied once per Ride tick, after
+// the bull's push of the same tick.
 #pragma once
 
-#include <cstdint>
+#include "ride/ride_rules.h"
 
-inline constexpr int16_t kMaxTilt = 4; // beyond this the rider falls
+#include <cstdint>
 
 // The lean after a right press: +2 when already leaning right, +1 from 0 or -1, and from
 // -2 or further left +1 or +2 at random.

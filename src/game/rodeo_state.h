@@ -1,8 +1,11 @@
 // rodeo_state.h -- the game-wide variables that the rodeo game's tasks share, with the
 // handles of its sheets, sounds and permanent sprites. One instance lives for the whole
 // program; everything starts at zero. Fields noted "32-bit float" must stay float: the
-// ride's timings come from accumulating them in single precision.
+// ride's timings come from accumulating them in single precision. What decides a ride
+// (speed, tilt, pitch, the ride flags and times) is the ride's rules' own RideVars.
 #pragma once
+
+#include "ride/ride_rules.h"
 
 #include <cstdint>
 
@@ -12,17 +15,9 @@ inline constexpr int kRopeDotCount = 30;
 inline constexpr int kDigitCount = 3; // big digits (seconds) and small digits (milliseconds)
 inline constexpr int kNoSound = -1;   // a sound whose file was not found: never played
 
-struct RodeoState {
-    float speed = 0;      // 32-bit float: difficulty; scales every rate of bull and background
-    int16_t tilt = 0;     // rider's lean, -4 (far left) .. 0 upright .. +4 (far right)
-    float pitch = 0;      // 32-bit float: bull's body angle, +3.75 rearing .. -3.75 kicking
+struct RodeoState : RideVars {
     float riderX = 0;     // 32-bit float: top-left of the rider sprite, picture pixels
     float riderY = 0;
-    bool rideStarted = false; // after GO: the ride clock runs
-    bool fallen = false;      // the rider has fallen in this ride
-    uint32_t startTick = 0;   // ms from which the ride time counts
-    uint32_t elapsedMs = 0;   // ride time shown by the digits
-    uint32_t finalMs = 0;     // the ride's final time; 0 until taken
     float scroll = 0;         // 32-bit float: strip position at the left edge, [0, 1200)
     float bounce = 0;         // 32-bit float: background shake down, [0, 50] pixels
 

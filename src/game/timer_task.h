@@ -1,5 +1,5 @@
-// timer_task.h -- the ride clock: counts the ride time from GO with the game's pauses left
-// out, and takes the final time one tick after the fall. The only code that writes
+// timer_task.h -- the ride time: counts it from GO on the ride clock (which stands still
+// while paused), and takes the final time one tick after the fall. The only code that writes
 // startTick, elapsedMs and finalMs during a ride; runs every tick before MainTask.
 #pragma once
 
@@ -7,10 +7,8 @@
 
 inline constexpr int16_t kTimerTaskPriority = 256;
 
-struct TimerWork {
-    uint32_t lastPauseLength; // stopTicks last taken over, ms
-    uint32_t frozenTaken;     // MgContext::frozenMsTotal already left out of the ride, ms
-};
+// The clock keeps no state of its own: the ride clock is the framework's.
+struct TimerWork {};
 
 // Creates TimerTask. Called once by SetUpGame.
 void CreateTimerTask();

@@ -1,0 +1,18 @@
+# Runs every program of PROGRAMS and fails unless all print the same.
+set(first "")
+foreach(program ${PROGRAMS})
+  execute_process(COMMAND ${program} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${program} ended with ${rc}")
+  endif()
+  if(first STREQUAL "")
+    set(first "${out}")
+    set(first_program ${program})
+    string(REGEX MATCHALL "\n" lines "${out}")
+    list(LENGTH lines count)
+    message(STATUS "${count} rides from ${program}")
+  elseif(NOT out STREQUAL first)
+    message(FATAL_ERROR "${program} plays the rides differently from ${first_program}:\n"
+                        "${first_program}:\n${first}\n${program}:\n${out}")
+  endif()
+endforeach()

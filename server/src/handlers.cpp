@@ -107,7 +107,10 @@ HttpResponse ShowView(const HttpRequest& request, RouteContext& context, Format 
         return ShowPlayer(context, *query, format);
     auto build = [&] { return BuildRanking(context, *query, format); };
     const bool personal = !query->mine.empty() || query->notice != RankingNotice::None;
-    const std::string key = (format == Format::Json ? "json?" : "html?") + QueryOf(*query, query->offset);
+    const bool english = format == Format::Html && PageLanguageOf(request.Header("accept-language")) ==
+                                                       PageLanguage::EnglishFirst;
+    const std::string key = (format == Format::Json ? "json?" : english ? "html-en?" : "html?") +
+                            QueryOf(*query, query->offset);
     std::optional<std::string> body = personal ? build() : context.cache.Get(key, context.clock(), build);
     return body ? Answer(format, 200, std::move(*body)) : Refused(PageError::Unavailable, format);
 }
@@ -230,6 +233,7 @@ HttpResponse RefusedResponse(PageError error, int retryAfterSeconds)
 
 HttpResponse ShowRankingOrSentRide(const HttpRequest& request, RouteContext& context)
 {
+    const ScopedPageLanguage language(PageLanguageOf(request.Header("accept-language")));
     const std::optional<std::string_view> sealed = MessageOfQuery(request.query);
     if (!sealed)
         return ShowView(request, context, Format::Html);
@@ -246,6 +250,7 @@ HttpResponse ShowRankingOrSentRide(const HttpRequest& request, RouteContext& con
 
 HttpResponse RegisterRide(const HttpRequest& request, RouteContext& context)
 {
+    const ScopedPageLanguage language(PageLanguageOf(request.Header("accept-language")));
     Registration registration(request, context);
     for (auto step : {&Registration::ReadScore, &Registration::LimitPlayer,
                       &Registration::TakeName, &Registration::Store}) {

@@ -4,7 +4,9 @@
 #include "player_keys.h"
 #include "records/core/mg_info_record.h"
 
+#include <charconv>
 #include <ctime>
+#include <system_error>
 
 // [SECTION] texts      the pages' words, Chinese and English
 // [SECTION] frame      head, style, title, footer
@@ -57,8 +59,16 @@ constexpr Words kBack = {"查看排行榜", "See the ranking"};
 constexpr Words kJson = {"JSON 資料", "as JSON"};
 
 // "中文 <span lang=en>English</span>"
+thread_local PageLanguage t_language = PageLanguage::ChineseFirst;
+
+bool EnglishFirst() { return t_language == PageLanguage::EnglishFirst; }
+
+// The first language in full, the second beside it, smaller.
 std::string Both(const Words& words)
 {
+    if (EnglishFirst())
+        return HtmlEscape(words.en) + " <span class=\"en\" lang=\"zh-Hant\">" + HtmlEscape(words.zh) +
+               "</span>";
     return HtmlEscape(words.zh) + " <span class=\"en\" lang=\"en\">" + HtmlEscape(words.en) +
            "</span>";
 }
@@ -101,9 +111,12 @@ constexpr const char* kStyle =
 
 std::string Page(const std::string& body)
 {
-    return "<!DOCTYPE html>\n<html lang=\"zh-Hant\"><head><meta charset=\"utf-8\">"
+    const bool english = EnglishFirst();
+    return std::string("<!DOCTYPE html>\n<html lang=\"") + (english ? "en" : "zh-Hant") +
+           "\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + std::string(kGameTitle) + " " + kTitle.zh + " / " + kTitle.en +
+           "<title>" + std::string(kGameTitle) + " " + (english ? kTitle.en : kTitle.zh) + " / " +
+           (english ? kTitle.zh : kTitle.en) +
            "</title><style>" + kStyle + "</style></head><body><main><h1>" +
            Japanese(kGameTitle) + " " + Both(kTitle) + "</h1>\n" + body +
            "\n</main></body></html>\n";
@@ -320,3 +333,59 @@ std::string RefusalPageHtml(const Refusal& refusal)
     return Page("<p class=\"error\" role=\"alert\">" + Both({refusal.zh, refusal.en}) + "</p>\n" +
                 Footer());
 }
+
+// [SECTION] language order -------------------------------------------------------------------
+
+PageLanguage PageLanguageOf(std::string_view acceptLanguage)
+{
+    // The weight of the best-weighted tag of each language, and where it stood: at equal
+    // weights the one named first wins.
+    struct Best {
+        double q = -1;
+        size_t at = 0;
+    };
+    Best english, chinese;
+    size_t index = 0;
+    while (!acceptLanguage.empty()) {
+        const size_t comma = acceptLanguage.find(',');
+        std::string_view item = acceptLanguage.substr(0, comma);
+        acceptLanguage = comma == std::string_view::npos ? std::string_view() : acceptLanguage.substr(comma + 1);
+        const size_t semicolon = item.find(';');
+        std::string_view tag = item.substr(0, semicolon);
+        double q = 1;
+        if (semicolon != std::string_view::npos) {
+            std::string_view parameter = item.substr(semicolon + 1);
+            while (!parameter.empty() && parameter.front() == ' ')
+                parameter.remove_prefix(1);
+            if (parameter.size() > 2 && (parameter[0] == 'q' || parameter[0] == 'Q') && parameter[1] == '=') {
+                parameter.remove_prefix(2);
+                const auto [end, error] = std::from_chars(parameter.data(), parameter.data() + parameter.size(), q);
+                if (error != std::errc())
+                    q = 0;
+            }
+        }
+        while (!tag.empty() && tag.front() == ' ')
+            tag.remove_prefix(1);
+        while (!tag.empty() && tag.back() == ' ')
+            tag.remove_suffix(1);
+        const std::string_view primary = tag.substr(0, tag.find('-'));
+        const auto is = [&](const char* code) {
+            return primary.size() == 2 && (primary[0] | 0x20) == code[0] && (primary[1] | 0x20) == code[1];
+        };
+        Best* language = is("en") ? &english : is("zh") ? &chinese : nullptr;
+        if (language && q > language->q)
+            *language = {q, index};
+        ++index;
+    }
+    if (english.q <= 0)
+        return PageLanguage::ChineseFirst;
+    const bool englishAhead = english.q > chinese.q || (english.q == chinese.q && english.at < chinese.at);
+    return englishAhead ? PageLanguage::EnglishFirst : PageLanguage::ChineseFirst;
+}
+
+ScopedPageLanguage::ScopedPageLanguage(PageLanguage language) : m_previous(t_language)
+{
+    t_language = language;
+}
+
+ScopedPageLanguage::~ScopedPageLanguage() { t_language = m_previous; }

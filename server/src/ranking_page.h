@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr const char* kRankingPath = "/cgi-bin/ranking/rdiv.cgi";
@@ -54,6 +55,24 @@ std::string RowLink(const RankedRide& row, const std::string& extraQuery = "");
 // The pattern the name field carries: the browser itself refuses a name longer than 16 bytes
 // of UTF-8 (letters of 1, 2 and 3 bytes counted exactly; characters of 4 bytes as 3).
 std::string NameBytesPattern();
+
+// Which of the pages' two languages comes first: Chinese, as the game's own texts, or
+// English for a browser that prefers it (its Accept-Language ranks English above Chinese, or
+// names English and no Chinese).
+enum class PageLanguage { ChineseFirst, EnglishFirst };
+PageLanguage PageLanguageOf(std::string_view acceptLanguage);
+
+// The order of the pages built on this thread while it lives (one request's handling).
+class ScopedPageLanguage {
+public:
+    explicit ScopedPageLanguage(PageLanguage language);
+    ~ScopedPageLanguage();
+    ScopedPageLanguage(const ScopedPageLanguage&) = delete;
+    ScopedPageLanguage& operator=(const ScopedPageLanguage&) = delete;
+
+private:
+    PageLanguage m_previous;
+};
 
 // "%7.3f 秒ミロン" of a ride, for the pages and their tests.
 std::string ShownTime(uint32_t ms);

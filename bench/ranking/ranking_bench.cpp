@@ -1,15 +1,13 @@
 // Load on the ranking server over loopback, for SQLite and for PostgreSQL, beside the bare
 // HTTP layer (the limit) and a bare cpp-httplib server (the reference the layer replaced):
 // registrations per second, page reads per second, p50/p99 latency at a fixed offered rate
-// (also spread over 32 and over 64 connections), and page reads from two server processes on
-// one PostgreSQL against one. Every phase is bounded in requests and in seconds.
+// (also spread over 32 and over 64 connections), and page reads and registrations from 1, 2
+// and 4 server processes on one PostgreSQL. Every phase is bounded in requests and in
+// seconds. The growth with the number of players is bench_ranking_growth's.
 //   bench_ranking SERVER BARE_SERVER BARE_HTTPLIB_SERVER PG_CLUSTER_SCRIPT
 //
-// [SECTION] processes   starting and stopping the servers and the cluster
-// [SECTION] load        closed-loop throughput, open-loop latency at a fixed rate
-// [SECTION] phases
-#include "records/core/score_message.h"
-#include "server_launch.h"
+// [SECTION] phases      this bench's requests and bounds over load.h
+#include "load.h"
 
 #include <httplib.h>
 #include <signal.h>
@@ -27,8 +25,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr const char* kPath = "/cgi-bin/ranking/rdiv.cgi";
 constexpr int kClientThreads = 8;
 constexpr double kPhaseSeconds = 3.0;
 constexpr size_t kPhaseRequests = 60'000;
@@ -36,150 +32,35 @@ constexpr double kOfferedRate = 1000; // requests per second for the latency pha
 constexpr double kLatencySeconds = 2.0;
 constexpr int kLatencyConnections = 8;
 
-// [SECTION] processes ----------------------------------------------------------------------
+// [SECTION] phases -------------------------------------------------------------------------
 
 using Process = LaunchedServer;
 
-Process Start(const std::vector<std::string>& args)
+Throughput ClosedLoop(const std::vector<int>& ports, int threads, const Request& request)
 {
-    const Process process = LaunchServer(args);
-    if (process.port == 0)
-        std::fprintf(stderr, "%s did not start\n", args[0].c_str());
-    return process;
+    return ::ClosedLoop(ports, threads, request, kPhaseSeconds, kPhaseRequests);
 }
 
-void Stop(Process& process)
-{
-    EndServer(process, SIGTERM);
-}
-
-int Run(const std::vector<std::string>& args)
-{
-    std::string command;
-    for (const std::string& a : args)
-        command += "'" + a + "' ";
-    return std::system(command.c_str());
-}
-
-// [SECTION] load ---------------------------------------------------------------------------
-
-using Request = std::function<bool(httplib::Client&, size_t index)>;
-
-httplib::Client ClientOf(int port)
-{
-    httplib::Client client("127.0.0.1", port);
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
-    client.set_read_timeout(10);
-    return client;
-}
-
-struct Throughput {
-    double perSecond = 0;
-    size_t done = 0;
-    size_t failed = 0;
-};
-
-// Each thread sends its next request as soon as the last one is answered.
-Throughput ClosedLoop(const std::vector<int>& ports, int threads, const Request& request,
-                      size_t firstIndex = 0)
-{
-    std::atomic<size_t> next{firstIndex};
-    std::atomic<size_t> done{0}, failed{0};
-    const auto start = Clock::now();
-    const auto end = start + std::chrono::duration<double>(kPhaseSeconds);
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) {
-        pool.emplace_back([&, t] {
-            httplib::Client client = ClientOf(ports[t % ports.size()]);
-            while (Clock::now() < end) {
-                const size_t i = next++;
-                if (i >= firstIndex + kPhaseRequests)
-                    break;
-                (request(client, i) ? done : failed)++;
-            }
-        });
-    }
-    for (std::thread& thread : pool)
-        thread.join();
-    const std::chrono::duration<double> spent = Clock::now() - start;
-    return {done / spent.count(), done, failed};
-}
-
-struct Latency {
-    double p50Ms = 0;
-    double p99Ms = 0;
-    size_t done = 0;
-    size_t failed = 0;
-};
-
-// Request i is due at start + i / rate; its latency runs from when it was due, so a slow
-// answer also counts against the requests queued behind it.
 Latency FixedRate(int port, const Request& request, size_t firstIndex = 0,
                   int connections = kLatencyConnections)
 {
-    const size_t count = static_cast<size_t>(kOfferedRate * kLatencySeconds);
-    std::vector<double> latencies(count, -1);
-    const auto start = Clock::now() + std::chrono::milliseconds(50);
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < connections; ++t) {
-        pool.emplace_back([&] {
-            httplib::Client client = ClientOf(port);
-            for (size_t i = next++; i < count; i = next++) {
-                const auto due = start + std::chrono::duration<double>(i / kOfferedRate);
-                std::this_thread::sleep_until(due);
-                if (request(client, firstIndex + i))
-                    latencies[i] = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
-            }
-        });
-    }
-    for (std::thread& thread : pool)
-        thread.join();
-    Latency result;
-    std::vector<double> ok;
-    for (double l : latencies)
-        (l >= 0 ? ok.push_back(l) : void(++result.failed));
-    std::sort(ok.begin(), ok.end());
-    result.done = ok.size();
-    if (!ok.empty()) {
-        result.p50Ms = ok[ok.size() / 2];
-        result.p99Ms = ok[std::min(ok.size() - 1, ok.size() * 99 / 100)];
-    }
-    return result;
+    return ::FixedRate(port, request, kOfferedRate, kLatencySeconds, connections, firstIndex);
 }
-
-// [SECTION] phases -------------------------------------------------------------------------
 
 bool ReadPage(httplib::Client& client, size_t)
 {
-    const httplib::Result result = client.Get(kPath);
-    return result && result->status == 200;
+    return Read(client, kRankingPath);
 }
 
 // Registration i: a player of its own (token i) with a ride of its own.
 bool Register(httplib::Client& client, size_t i)
 {
-    const uint32_t ms = 5'000 + static_cast<uint32_t>(i % 100'000);
-    char text[16];
-    std::snprintf(text, sizeof text, "%7.3f", ms * 0.001);
-    const std::string message = PackScoreMessage(
-        "MX100", text, ms, InstallToken{static_cast<uint32_t>(i), 1'700'000'000});
-    const httplib::Result result =
-        client.Post(kPath, httplib::Params{{"Z", message}, {"name", "rider" + std::to_string(i)}});
-    return result && result->status == 200;
-}
-
-void PrintThroughput(const char* what, const char* measure, const Throughput& t)
-{
-    std::printf("%-10s %-22s %10.0f /s   (%zu done, %zu failed)\n", what, measure, t.perSecond,
-                t.done, t.failed);
+    return RegisterRide(client, static_cast<uint32_t>(i), 5'000 + static_cast<uint32_t>(i % 100'000));
 }
 
 void PrintLatency(const char* what, const char* measure, const Latency& l)
 {
-    std::printf("%-10s %-22s p50 %6.2f ms  p99 %6.2f ms at %.0f req/s   (%zu done, %zu failed)\n",
-                what, measure, l.p50Ms, l.p99Ms, kOfferedRate, l.done, l.failed);
+    ::PrintLatency(what, measure, l, kOfferedRate);
 }
 
 struct DbFigures {
@@ -193,8 +74,8 @@ struct DbFigures {
 
 DbFigures MeasureDb(const char* label, const std::string& server, const std::string& db)
 {
-    Process p = Start({server, "--quiet", "--listen", "127.0.0.1:0", "--db", db,
-                       "--address-limit", "0", "--token-limit", "0"});
+    Process p = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", db,
+                             "--address-limit", "0", "--token-limit", "0"});
     DbFigures f;
     if (p.port == 0)
         return f;
@@ -210,20 +91,8 @@ DbFigures MeasureDb(const char* label, const std::string& server, const std::str
     PrintLatency(label, "page reads, 32 conns", f.readsOver32);
     f.readsOver64 = FixedRate(p.port, ReadPage, 0, 64);
     PrintLatency(label, "page reads, 64 conns", f.readsOver64);
-    Stop(p);
+    StopServer(p);
     return f;
-}
-
-void Goal(const char* what, bool met, const std::string& figures)
-{
-    std::printf("goal %-52s %s  (%s)\n", what, met ? "met   " : "MISSED", figures.c_str());
-}
-
-std::string Fixed(double value, int decimals)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
 }
 
 } // namespace
@@ -241,21 +110,21 @@ int main(int argc, char** argv)
         return 1;
     const std::string dir = folder;
 
-    Process b = Start({bare});
+    Process b = StartServer({bare});
     const Throughput bareReads = ClosedLoop({b.port}, kClientThreads, ReadPage);
     PrintThroughput("bare", "reads", bareReads);
     const Latency bareLatency = FixedRate(b.port, ReadPage);
     PrintLatency("bare", "reads", bareLatency);
-    Stop(b);
-    Process h = Start({bareHttplib});
+    StopServer(b);
+    Process h = StartServer({bareHttplib});
     const Throughput httplibReads = ClosedLoop({h.port}, kClientThreads, ReadPage);
     PrintThroughput("httplib", "reads (reference)", httplibReads);
-    Stop(h);
+    StopServer(h);
 
     const DbFigures sqlite = MeasureDb("sqlite", server, dir + "/ranking.sqlite3");
 
     const std::string state = dir + "/pg.state";
-    if (Run({"bash", cluster, "start", state}) != 0) {
+    if (RunCommand({"bash", cluster, "start", state}) != 0) {
         std::fprintf(stderr, "no PostgreSQL cluster\n");
         return 1;
     }
@@ -263,25 +132,38 @@ int main(int argc, char** argv)
     std::getline(std::ifstream(state), conninfo);
     const DbFigures pg = MeasureDb("postgres", server, conninfo);
 
-    // Scale-out: the same reads over one process, then over two, each with 4 threads and
-    // database connections of its own, on the one database; no page cache, so every read
-    // asks the database.
+    // Scale-out: 1, 2 and 4 processes on the one database, each with 4 serving threads and 4
+    // database connections of its own, so that no request waits for another's connection and
+    // the figure measures the design, not the thread count; no page cache, so every read asks
+    // the database. Eight client threads a process.
     const std::vector<std::string> fixed = {server, "--quiet", "--listen", "127.0.0.1:0",
                                             "--db", conninfo, "--threads", "4",
                                             "--db-connections", "4", "--page-cache-ms", "0",
-                                            "--address-limit", "0"};
-    Process one = Start(fixed);
-    const Throughput single = ClosedLoop({one.port}, 2 * kClientThreads, ReadPage);
-    PrintThroughput("postgres", "reads, one process", single);
-    Process two = Start(fixed);
-    const Throughput pair = ClosedLoop({one.port, two.port}, 2 * kClientThreads, ReadPage);
-    PrintThroughput("postgres", "reads, two processes", pair);
-    Stop(two);
-    Stop(one);
-    Run({"bash", cluster, "stop", state});
-    Run({"rm", "-rf", dir});
+                                            "--address-limit", "0", "--token-limit", "0"};
+    std::vector<Process> processes;
+    std::vector<int> ports;
+    std::vector<Throughput> reads, registrations;
+    for (int count : {1, 2, 4}) {
+        while (static_cast<int>(processes.size()) < count) {
+            processes.push_back(StartServer(fixed));
+            ports.push_back(processes.back().port);
+        }
+        const int clients = kClientThreads * count;
+        reads.push_back(ClosedLoop(ports, clients, ReadPage));
+        registrations.push_back(::ClosedLoop(ports, clients, Register, kPhaseSeconds,
+                                             kPhaseRequests, 10'000'000 * count));
+        const std::string label = std::to_string(count) + (count == 1 ? " process" : " processes");
+        PrintThroughput("postgres", ("reads, " + label).c_str(), reads.back());
+        PrintThroughput("postgres", ("registrations, " + label).c_str(), registrations.back());
+    }
+    for (Process& process : processes)
+        StopServer(process);
+    RunCommand({"bash", cluster, "stop", state});
+    RunCommand({"rm", "-rf", dir});
 
-    const double scale = single.perSecond > 0 ? pair.perSecond / single.perSecond : 0;
+    auto ratio = [](const Throughput& more, const Throughput& one) {
+        return one.perSecond > 0 ? more.perSecond / one.perSecond : 0;
+    };
     std::printf("\n");
     Goal("sqlite page reads >= half the bare rate", sqlite.reads.perSecond >= bareReads.perSecond / 2,
          Fixed(sqlite.reads.perSecond / bareReads.perSecond, 2) + " of bare");
@@ -303,6 +185,12 @@ int main(int argc, char** argv)
         Goal((std::string(label) + " p99 <= 10 ms at 1000 req/s").c_str(), l.p99Ms <= 10 && l.failed == 0,
              Fixed(l.p99Ms, 2) + " ms");
     }
-    Goal("two postgres processes read >= 1.6x one", scale >= 1.6, Fixed(scale, 2) + "x");
+    Goal("four postgres processes read >= 3x one (no page cache)", ratio(reads[2], reads[0]) >= 3,
+         Fixed(ratio(reads[1], reads[0]), 2) + "x with two, " + Fixed(ratio(reads[2], reads[0]), 2) +
+             "x with four");
+    Goal("four postgres processes register >= 2x one",
+         ratio(registrations[2], registrations[0]) >= 2,
+         Fixed(ratio(registrations[1], registrations[0]), 2) + "x with two, " +
+             Fixed(ratio(registrations[2], registrations[0]), 2) + "x with four");
     return 0;
 }

@@ -1,0 +1,142 @@
+#include "load.h"
+
+#include "records/core/score_message.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+httplib::Client ClientOf(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_read_timeout(10);
+    return client;
+}
+
+Throughput ClosedLoop(const std::vector<int>& ports, int threads, const Request& request,
+                      double seconds, size_t maxRequests, size_t firstIndex)
+{
+    std::atomic<size_t> next{firstIndex};
+    std::atomic<size_t> done{0}, failed{0};
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            httplib::Client client = ClientOf(ports[t % ports.size()]);
+            while (Clock::now() < end) {
+                const size_t i = next++;
+                if (i >= firstIndex + maxRequests)
+                    break;
+                (request(client, i) ? done : failed)++;
+            }
+        });
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    const std::chrono::duration<double> spent = Clock::now() - start;
+    return {done / spent.count(), done, failed};
+}
+
+Latency FixedRate(int port, const Request& request, double rate, double seconds, int connections,
+                  size_t firstIndex)
+{
+    const size_t count = static_cast<size_t>(rate * seconds);
+    std::vector<double> latencies(count, -1);
+    const auto start = Clock::now() + std::chrono::milliseconds(50);
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < connections; ++t) {
+        pool.emplace_back([&] {
+            httplib::Client client = ClientOf(port);
+            for (size_t i = next++; i < count; i = next++) {
+                const auto due = start + std::chrono::duration<double>(i / rate);
+                std::this_thread::sleep_until(due);
+                if (request(client, firstIndex + i))
+                    latencies[i] = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+            }
+        });
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    Latency result;
+    std::vector<double> ok;
+    for (double l : latencies)
+        (l >= 0 ? ok.push_back(l) : void(++result.failed));
+    std::sort(ok.begin(), ok.end());
+    result.done = ok.size();
+    if (!ok.empty()) {
+        result.p50Ms = ok[ok.size() / 2];
+        result.p99Ms = ok[std::min(ok.size() - 1, ok.size() * 99 / 100)];
+    }
+    return result;
+}
+
+bool Read(httplib::Client& client, const std::string& target)
+{
+    const httplib::Result result = client.Get(target);
+    return result && result->status == 200;
+}
+
+bool RegisterRide(httplib::Client& client, uint32_t tick, uint32_t ms)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%7.3f", ms * 0.001);
+    const std::string message =
+        PackScoreMessage("MX100", text, ms, InstallToken{tick, 1'700'000'000});
+    const httplib::Result result = client.Post(
+        kRankingPath, httplib::Params{{"Z", message}, {"name", "rider" + std::to_string(tick)}});
+    return result && result->status == 303;
+}
+
+LaunchedServer StartServer(const std::vector<std::string>& args)
+{
+    const LaunchedServer server = LaunchServer(args);
+    if (server.port == 0)
+        std::fprintf(stderr, "%s did not start\n", args[0].c_str());
+    return server;
+}
+
+void StopServer(LaunchedServer& server)
+{
+    EndServer(server, SIGTERM);
+}
+
+int RunCommand(const std::vector<std::string>& args)
+{
+    std::string command;
+    for (const std::string& a : args)
+        command += "'" + a + "' ";
+    return std::system(command.c_str());
+}
+
+void PrintThroughput(const char* what, const char* measure, const Throughput& t)
+{
+    std::printf("%-10s %-28s %10.0f /s   (%zu done, %zu failed)\n", what, measure, t.perSecond,
+                t.done, t.failed);
+}
+
+void PrintLatency(const char* what, const char* measure, const Latency& l, double rate)
+{
+    std::printf("%-10s %-28s p50 %6.2f ms  p99 %6.2f ms at %.0f req/s   (%zu done, %zu failed)\n",
+                what, measure, l.p50Ms, l.p99Ms, rate, l.done, l.failed);
+}
+
+void Goal(const std::string& what, bool met, const std::string& figures)
+{
+    std::printf("goal %-56s %s  (%s)\n", what.c_str(), met ? "met   " : "MISSED", figures.c_str());
+    std::fflush(stdout);
+}
+
+std::string Fixed(double value, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}

@@ -1,0 +1,66 @@
+// load.h -- load on ranking servers over loopback, for the ranking benches: closed-loop
+// throughput, open-loop latency at a fixed offered rate, the requests they send, starting
+// and stopping server processes, and the lines the benches print.
+#pragma once
+
+#include "server_launch.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kRankingPath = "/cgi-bin/ranking/rdiv.cgi";
+
+using Clock = std::chrono::steady_clock;
+
+// One request; index counts the requests of a phase. True when it got the answer expected.
+using Request = std::function<bool(httplib::Client&, size_t index)>;
+
+httplib::Client ClientOf(int port);
+
+struct Throughput {
+    double perSecond = 0;
+    size_t done = 0;
+    size_t failed = 0;
+};
+
+// Each thread sends its next request as soon as the last one is answered, spread over the
+// ports, for at most `seconds` and `maxRequests`.
+Throughput ClosedLoop(const std::vector<int>& ports, int threads, const Request& request,
+                      double seconds, size_t maxRequests, size_t firstIndex = 0);
+
+struct Latency {
+    double p50Ms = 0;
+    double p99Ms = 0;
+    size_t done = 0;
+    size_t failed = 0;
+};
+
+// Request i is due at start + i / rate; its latency runs from when it was due, so a slow
+// answer also counts against the requests queued behind it.
+Latency FixedRate(int port, const Request& request, double rate, double seconds, int connections,
+                  size_t firstIndex = 0);
+
+// GET of a target; true for a 200.
+bool Read(httplib::Client& client, const std::string& target);
+
+// Registration of a player of its own (token tick), with a ride of ms; true for the 303 to
+// the page that holds the row.
+bool RegisterRide(httplib::Client& client, uint32_t tick, uint32_t ms);
+
+// A server process; its port is 0 when it did not start.
+LaunchedServer StartServer(const std::vector<std::string>& args);
+void StopServer(LaunchedServer& server);
+
+// A command run to its end through the shell, each argument quoted; its exit status.
+int RunCommand(const std::vector<std::string>& args);
+
+void PrintThroughput(const char* what, const char* measure, const Throughput& t);
+void PrintLatency(const char* what, const char* measure, const Latency& l, double rate);
+void Goal(const std::string& what, bool met, const std::string& figures);
+std::string Fixed(double value, int decimals);

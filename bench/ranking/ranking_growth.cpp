@@ -1,0 +1,400 @@
+// The ranking as it grows: each store preloaded in the server's own schema with N players
+// (10^5 and 10^6 by bench_ranking_growth, 10^7 as well by bench_ranking_growth_10m), then
+// registrations at 500 a second offered (p50, p99), a place lookup near the bottom (in the
+// store itself, p50 of many), and reads a second of the first page, a deep page, a search
+// and the JSON; beside them the same insert-and-rank on a Redis sorted set of N members, the
+// anchor. Prints the growth exponent of registration latency between the smallest and the
+// largest N.
+//   bench_ranking_growth SERVER PG_CLUSTER_SCRIPT REDIS_SERVER N...
+//
+// [SECTION] preload   rows and counts written straight into a migrated database
+// [SECTION] measure   one store at one size
+// [SECTION] anchor    the sorted set
+// [SECTION] report
+#include "load.h"
+#include "ride_store_pg.h"
+#include "ride_store_sqlite.h"
+#include "schema.h"
+
+#include <hiredis/hiredis.h>
+#include <libpq-fe.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr double kOfferedRate = 500;
+constexpr double kRegisterSeconds = 3;
+constexpr double kReadSeconds = 2;
+constexpr int kClients = 8;
+constexpr int kLookups = 500;
+// Preloaded rides lie in 5..105 s, every ms of it about as often: N / 100'000 ties a ms.
+constexpr uint32_t kShortestMs = 5'000;
+constexpr uint32_t kSpreadMs = 100'000;
+
+uint32_t PreloadedMs(uint64_t i)
+{
+    return kShortestMs + static_cast<uint32_t>(i * 7919 % kSpreadMs);
+}
+
+// [SECTION] preload ------------------------------------------------------------------------
+
+// The statements of the counts' migration that fill the counts from the rows.
+std::vector<std::string> CountFillingStatements()
+{
+    std::vector<std::string> statements;
+    std::stringstream sql(Migrations()[1].sql);
+    for (std::string statement; std::getline(sql, statement, ';');) {
+        if (statement.find("INSERT") != std::string::npos)
+            statements.push_back(statement);
+    }
+    return statements;
+}
+
+bool PreloadSqlite(const std::string& path, int64_t n)
+{
+    std::string error;
+    if (!OpenSqliteStore(path, 1, &error)) { // created and migrated
+        std::fprintf(stderr, "sqlite: %s\n", error.c_str());
+        return false;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    std::string sql =
+        "PRAGMA synchronous=OFF; BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(n - 1) +
+        ") INSERT INTO rides (token, name, time_ms, time_text, registered_ms, public_id, name_key)"
+        " SELECT printf('%016X', i), 'p' || i, t, printf('%3d.%03d', t / 1000, t % 1000),"
+        " 1700000000000 + i, printf('%016x', i), CAST('p' || i AS BLOB)"
+        " FROM (SELECT i, 5000 + i * 7919 % 100000 AS t FROM n);"
+        "DELETE FROM rank_counts;";
+    for (const std::string& statement : CountFillingStatements())
+        sql += statement + ";";
+    sql += "COMMIT;";
+    char* message = nullptr;
+    const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok)
+        std::fprintf(stderr, "sqlite preload: %s\n", message);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+bool PgExec(PGconn* conn, const std::string& sql)
+{
+    PGresult* result = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+    if (!ok)
+        std::fprintf(stderr, "postgres: %s\n", PQerrorMessage(conn));
+    PQclear(result);
+    return ok;
+}
+
+// A new database of the cluster, preloaded; its connection string, or "".
+std::string PreloadPg(const std::string& cluster, const std::string& name, int64_t n)
+{
+    PGconn* admin = PQconnectdb(cluster.c_str());
+    PgExec(admin, "DROP DATABASE IF EXISTS " + name);
+    const bool created = PgExec(admin, "CREATE DATABASE " + name);
+    PQfinish(admin);
+    if (!created)
+        return "";
+    const std::string conninfo = cluster + " dbname=" + name;
+    std::string error;
+    if (!OpenPgStore(conninfo, 1, &error)) {
+        std::fprintf(stderr, "postgres: %s\n", error.c_str());
+        return "";
+    }
+    PGconn* conn = PQconnectdb(conninfo.c_str());
+    std::string sql =
+        "BEGIN;"
+        "INSERT INTO rides (token, name, time_ms, time_text, registered_ms, public_id, name_key)"
+        " SELECT upper(lpad(to_hex(i), 16, '0')), 'p' || i, t,"
+        " lpad((t / 1000)::text, 3) || '.' || lpad((t % 1000)::text, 3, '0'),"
+        " 1700000000000 + i, lpad(to_hex(i), 16, '0'), convert_to('p' || i, 'UTF8')"
+        " FROM (SELECT i, 5000 + i * 7919 % 100000 AS t FROM generate_series(0::bigint, " +
+        std::to_string(n - 1) + ") AS i) AS rows;"
+        "DELETE FROM rank_counts;";
+    for (const std::string& statement : CountFillingStatements())
+        sql += statement + ";";
+    sql += "COMMIT;";
+    // As autovacuum would leave a table this size: statistics, and pages all visible.
+    const bool ok = PgExec(conn, sql) && PgExec(conn, "VACUUM ANALYZE");
+    PQfinish(conn);
+    return ok ? conninfo : "";
+}
+
+// [SECTION] measure ------------------------------------------------------------------------
+
+struct Figures {
+    int64_t players = 0;
+    Latency registrations;
+    double findUs = 0;     // the place of the row at the bottom
+    double placeForUs = 0; // the place a ride near the bottom would take
+    Throughput firstPage, deepPage, search, json;
+};
+
+template <class Call>
+double MedianUs(Call call)
+{
+    std::vector<double> us;
+    for (int i = 0; i < kLookups; ++i) {
+        const auto start = Clock::now();
+        call();
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::sort(us.begin(), us.end());
+    return us[us.size() / 2];
+}
+
+Figures Measure(const char* label, const std::string& server, const std::string& db, int64_t n,
+                const std::function<std::unique_ptr<RideStore>()>& open, size_t firstTick)
+{
+    Figures f;
+    f.players = n;
+    LaunchedServer p = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", db,
+                                    "--address-limit", "0", "--token-limit", "0"});
+    if (p.port == 0)
+        return f;
+    // New players, rides anywhere in the preloaded spread.
+    f.registrations = FixedRate(p.port, [&](httplib::Client& c, size_t i) {
+        return RegisterRide(c, static_cast<uint32_t>(firstTick + i),
+                            kShortestMs + static_cast<uint32_t>(i * 104'729 % kSpreadMs));
+    }, kOfferedRate, kRegisterSeconds, kClients);
+    const int64_t pages = std::max<int64_t>(1, n / 100);
+    auto reads = [&](const std::function<std::string(size_t)>& target) {
+        return ClosedLoop({p.port}, kClients, [&](httplib::Client& c, size_t i) {
+            return Read(c, target(i));
+        }, kReadSeconds, 1'000'000);
+    };
+    f.firstPage = reads([](size_t) { return std::string(kRankingPath); });
+    f.deepPage = reads([&](size_t i) {
+        return std::string(kRankingPath) + "?page=" + std::to_string(1 + (i * 7'919) % pages);
+    });
+    f.search = reads([&](size_t i) { return std::string(kRankingPath) + "?q=p" + std::to_string(100 + i % 900); });
+    f.json = reads([](size_t) { return std::string("/api/ranking"); });
+    StopServer(p);
+
+    std::unique_ptr<RideStore> store = open();
+    if (store) {
+        const std::string bottom = "0000000000000000"; // player 0 rode 5.000 s, the shortest
+        f.findUs = MedianUs([&] { store->Find(bottom); });
+        f.placeForUs = MedianUs([&] { store->PlaceFor(kShortestMs + 1, "FFFFFFFFFFFFFFFF"); });
+        std::printf("%-10s %9lld players: the bottom row at place %lld of %lld\n", label,
+                    static_cast<long long>(n), static_cast<long long>(store->Find(bottom)->place),
+                    static_cast<long long>(store->Count().value_or(-1)));
+    }
+    PrintLatency(label, "registrations", f.registrations, kOfferedRate);
+    std::printf("%-10s %-28s Find %.0f us, PlaceFor %.0f us\n", label, "place near the bottom",
+                f.findUs, f.placeForUs);
+    PrintThroughput(label, "reads: first page", f.firstPage);
+    PrintThroughput(label, "reads: a deep page", f.deepPage);
+    PrintThroughput(label, "reads: a search", f.search);
+    PrintThroughput(label, "reads: JSON", f.json);
+    std::fflush(stdout);
+    return f;
+}
+
+// [SECTION] anchor -------------------------------------------------------------------------
+
+struct Anchor {
+    int64_t members = 0;
+    double p50Ms = 0;
+    double p99Ms = 0;
+};
+
+// ZADD of a new member and ZREVRANK of it, one client, on a set of n members.
+Anchor RedisInsertAndRank(redisContext* redis, int64_t n)
+{
+    Anchor a;
+    a.members = n;
+    freeReplyObject(redisCommand(redis, "DEL ranking"));
+    constexpr int64_t kBatch = 1000;
+    for (int64_t from = 0; from < n; from += kBatch) {
+        std::vector<std::string> args = {"ZADD", "ranking"};
+        for (int64_t i = from; i < std::min(n, from + kBatch); ++i) {
+            args.push_back(std::to_string(PreloadedMs(static_cast<uint64_t>(i))));
+            args.push_back("p" + std::to_string(i));
+        }
+        std::vector<const char*> argv;
+        std::vector<size_t> lengths;
+        for (const std::string& arg : args) {
+            argv.push_back(arg.data());
+            lengths.push_back(arg.size());
+        }
+        redisAppendCommandArgv(redis, static_cast<int>(argv.size()), argv.data(), lengths.data());
+    }
+    for (int64_t from = 0; from < n; from += kBatch) {
+        void* reply = nullptr;
+        if (redisGetReply(redis, &reply) != REDIS_OK)
+            return a;
+        freeReplyObject(reply);
+    }
+    std::vector<double> ms;
+    for (int i = 0; i < 2'000; ++i) {
+        const std::string member = "new" + std::to_string(i);
+        const std::string score = std::to_string(kShortestMs + (i * 104'729) % kSpreadMs);
+        const auto start = Clock::now();
+        freeReplyObject(redisCommand(redis, "ZADD ranking %s %s", score.c_str(), member.c_str()));
+        freeReplyObject(redisCommand(redis, "ZREVRANK ranking %s", member.c_str()));
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    a.p50Ms = ms[ms.size() / 2];
+    a.p99Ms = ms[ms.size() * 99 / 100];
+    std::printf("%-10s %9lld members: insert-and-rank p50 %.3f ms  p99 %.3f ms\n", "redis",
+                static_cast<long long>(n), a.p50Ms, a.p99Ms);
+    std::fflush(stdout);
+    return a;
+}
+
+// [SECTION] report -------------------------------------------------------------------------
+
+double Exponent(double small, double large, int64_t nSmall, int64_t nLarge)
+{
+    if (small <= 0 || large <= 0 || nSmall == nLarge)
+        return 0;
+    return std::log(large / small) / std::log(static_cast<double>(nLarge) / nSmall);
+}
+
+void Report(const char* label, const std::vector<Figures>& f)
+{
+    if (f.size() < 2)
+        return;
+    const Figures& first = f.front();
+    const Figures& last = f.back();
+    const std::string at = std::to_string(last.players);
+    Goal(std::string(label) + " registration p99 <= 10 ms at 500/s, " + at,
+         last.registrations.p99Ms <= 10 && last.registrations.failed == 0,
+         Fixed(last.registrations.p99Ms, 2) + " ms, " + std::to_string(last.registrations.failed) +
+             " failed");
+    Goal(std::string(label) + " place lookup <= 1 ms, " + at,
+         last.findUs <= 1000 && last.placeForUs <= 1000,
+         "Find " + Fixed(last.findUs, 0) + " us, PlaceFor " + Fixed(last.placeForUs, 0) + " us");
+    for (const auto& [what, a, b] :
+         {std::tuple{"first page", first.firstPage, last.firstPage},
+          std::tuple{"deep page", first.deepPage, last.deepPage},
+          std::tuple{"search", first.search, last.search}, std::tuple{"JSON", first.json, last.json}}) {
+        const double kept = a.perSecond > 0 ? b.perSecond / a.perSecond : 0;
+        Goal(std::string(label) + " " + what + " reads within 20 % of " + std::to_string(first.players),
+             kept >= 0.8, Fixed(b.perSecond, 0) + "/s against " + Fixed(a.perSecond, 0) + "/s");
+    }
+    const double p50 = Exponent(first.registrations.p50Ms, last.registrations.p50Ms, first.players,
+                                last.players);
+    const double p99 = Exponent(first.registrations.p99Ms, last.registrations.p99Ms, first.players,
+                                last.players);
+    Goal(std::string(label) + " growth exponent of registration p50 <= 0.1", p50 <= 0.1,
+         Fixed(p50, 3) + " (p99: " + Fixed(p99, 3) + ")");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: bench_ranking_growth SERVER PG_CLUSTER_SCRIPT REDIS_SERVER N...\n");
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    const std::string server = argv[1], clusterScript = argv[2], redisServer = argv[3];
+    std::vector<int64_t> sizes;
+    for (int i = 4; i < argc; ++i)
+        sizes.push_back(std::atoll(argv[i]));
+    char folder[] = "/tmp/mg-ranking-growth.XXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string dir = folder;
+
+    // The anchor first, on a server of its own that keeps nothing on disk.
+    const std::string socket = dir + "/redis.sock";
+    const pid_t redisPid = fork();
+    if (redisPid == 0) {
+        execl(redisServer.c_str(), redisServer.c_str(), "--port", "0", "--unixsocket",
+              socket.c_str(), "--save", "", "--appendonly", "no", "--loglevel", "warning",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    redisContext* redis = nullptr;
+    for (int i = 0; i < 100 && (!redis || redis->err); ++i) {
+        if (redis)
+            redisFree(redis);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        redis = redisConnectUnix(socket.c_str());
+    }
+    std::vector<Anchor> anchors;
+    if (redis && !redis->err) {
+        for (int64_t n : sizes)
+            anchors.push_back(RedisInsertAndRank(redis, n));
+        redisFree(redis);
+    } else {
+        std::fprintf(stderr, "no redis-server\n");
+    }
+    kill(redisPid, SIGTERM);
+    waitpid(redisPid, nullptr, 0);
+
+    std::vector<Figures> sqlite;
+    for (size_t s = 0; s < sizes.size(); ++s) {
+        const std::string path = dir + "/growth-" + std::to_string(sizes[s]) + ".sqlite3";
+        const auto start = Clock::now();
+        if (!PreloadSqlite(path, sizes[s]))
+            return 1;
+        std::printf("sqlite     %9lld players preloaded in %.0f s\n", static_cast<long long>(sizes[s]),
+                    std::chrono::duration<double>(Clock::now() - start).count());
+        sqlite.push_back(Measure("sqlite", server, path, sizes[s], [&] {
+            std::string error;
+            return OpenSqliteStore(path, 1, &error);
+        }, 20'000'000 + s * 1'000'000));
+        RunCommand({"rm", "-f", path, path + "-wal", path + "-shm"});
+    }
+
+    const std::string state = dir + "/pg.state";
+    if (RunCommand({"bash", clusterScript, "start", state}) != 0) {
+        std::fprintf(stderr, "no PostgreSQL cluster\n");
+        return 1;
+    }
+    std::string cluster;
+    std::getline(std::ifstream(state), cluster);
+    std::vector<Figures> pg;
+    for (size_t s = 0; s < sizes.size(); ++s) {
+        const auto start = Clock::now();
+        const std::string conninfo = PreloadPg(cluster, "growth_" + std::to_string(sizes[s]), sizes[s]);
+        if (conninfo.empty())
+            break;
+        std::printf("postgres   %9lld players preloaded in %.0f s\n", static_cast<long long>(sizes[s]),
+                    std::chrono::duration<double>(Clock::now() - start).count());
+        pg.push_back(Measure("postgres", server, conninfo, sizes[s], [&] {
+            std::string error;
+            return OpenPgStore(conninfo, 1, &error);
+        }, 40'000'000 + s * 1'000'000));
+        PGconn* admin = PQconnectdb(cluster.c_str());
+        PgExec(admin, "DROP DATABASE growth_" + std::to_string(sizes[s]));
+        PQfinish(admin);
+    }
+    RunCommand({"bash", clusterScript, "stop", state});
+    RunCommand({"rm", "-rf", dir});
+
+    std::printf("\n");
+    Report("sqlite", sqlite);
+    Report("postgres", pg);
+    if (anchors.size() >= 2) {
+        const double e = Exponent(anchors.front().p50Ms, anchors.back().p50Ms, anchors.front().members,
+                                  anchors.back().members);
+        std::printf("anchor     redis sorted set: insert-and-rank p50 %.3f ms at %lld, %.3f ms at %lld;"
+                    " growth exponent %.3f\n",
+                    anchors.front().p50Ms, static_cast<long long>(anchors.front().members),
+                    anchors.back().p50Ms, static_cast<long long>(anchors.back().members), e);
+    }
+    return 0;
+}

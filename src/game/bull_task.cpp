@@ -11,7 +11,13 @@
 
 namespace {
 
-constexpr MgStateFn kBullStates[] = {BullIdle, RearUp, RearDown, KickUp, KickDown, mgTaskEnd};
+constexpr StateRow<BullState> kBullStateRows[] = {
+    {BullState::BullIdle, BullIdle}, {BullState::RearUp, RearUp},
+    {BullState::RearDown, RearDown}, {BullState::KickUp, KickUp},
+    {BullState::KickDown, KickDown}, {BullState::End, mgTaskEnd},
+};
+static_assert(StatesFollowEnum(kBullStateRows), "kBullStateRows: one row per BullState, in order");
+constexpr auto kBullStates = StateTable(kBullStateRows);
 
 // Cow sheet: frame k at (0, 196k)-(216, 196k + 195). 0, 1 trot; 2..5 rear; 6..9 kick.
 constexpr int kBullFramePitch = 196;
@@ -101,7 +107,7 @@ void RunBuckPhase(BullState state)
 
 void CreateBullTask()
 {
-    BullWork* work = CreateGameTask<BullWork>(kBullStates, kBullTaskPriority);
+    BullWork* work = CreateGameTask<BullWork>(kBullStates.data(), kBullTaskPriority);
     if (work == nullptr)
         return;
 

@@ -9,45 +9,18 @@
 #include "media/sprite.h"
 #include "platform/keyboard.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdio>
-#include <iterator>
 
 namespace {
 
-// The state word indexes the scheduler's table, so each row names its state and the rows
-// are checked against MainState: one per state, in its order, mgTaskEnd at End.
-struct MainStateRow {
-    MainState state;
-    MgStateFn run;
+constexpr StateRow<MainState> kMainStateRows[] = {
+    {MainState::Title, Title},       {MainState::Ready, Ready},
+    {MainState::Ride, Ride},         {MainState::FallRight, FallRight},
+    {MainState::FallLeft, FallLeft}, {MainState::Landed, Landed},
+    {MainState::Result, Result},     {MainState::End, mgTaskEnd},
 };
-constexpr MainStateRow kMainStateRows[] = {
-    {MainState::Title, Title},         {MainState::Ready, Ready},
-    {MainState::Ride, Ride},           {MainState::FallRight, FallRight},
-    {MainState::FallLeft, FallLeft},   {MainState::Landed, Landed},
-    {MainState::Result, Result},       {MainState::End, mgTaskEnd},
-};
-
-constexpr bool RowsInStateOrder()
-{
-    for (size_t i = 0; i < std::size(kMainStateRows); ++i) {
-        if (static_cast<size_t>(kMainStateRows[i].state) != i)
-            return false;
-    }
-    const MainStateRow& last = kMainStateRows[std::size(kMainStateRows) - 1];
-    return last.state == MainState::End && last.run == mgTaskEnd;
-}
-static_assert(RowsInStateOrder(), "kMainStateRows: one row per MainState, in its order, End last");
-
-constexpr std::array<MgStateFn, std::size(kMainStateRows)> MainStateTable()
-{
-    std::array<MgStateFn, std::size(kMainStateRows)> table{};
-    for (size_t i = 0; i < table.size(); ++i)
-        table[i] = kMainStateRows[i].run;
-    return table;
-}
-constexpr std::array<MgStateFn, std::size(kMainStateRows)> kMainStates = MainStateTable();
+static_assert(StatesFollowEnum(kMainStateRows), "kMainStateRows: one row per MainState, in order");
+constexpr auto kMainStates = StateTable(kMainStateRows);
 
 // Caption: READY and GO! on the parts sheet, zoomed to 364 x 56 around the centre.
 constexpr int kReadyTop = 369;

@@ -170,7 +170,8 @@ public:
     std::optional<HttpResponse> LimitPlayer()
     {
         int retryAfter = 0;
-        if (!m_context.perToken.Allow(m_intake.ride.token, m_nowMs, &retryAfter)) {
+        if (!AllowRegistration(m_context.registration, m_context.store, m_request,
+                               m_intake.ride.token, m_nowMs, &retryAfter)) {
             m_context.metrics.RideRefused(RefusalOf(PageError::RateLimited).key);
             return RefusedResponse(PageError::RateLimited, retryAfter);
         }
@@ -269,11 +270,11 @@ HttpResponse Health(const HttpRequest&, RouteContext& context)
 {
     HttpResponse response;
     response.contentType = "text/plain; charset=utf-8";
-    const bool up = context.store.Count().has_value();
+    // A store that answers reads but cannot write (a full disk) is not healthy: it would lose
+    // every registration.
+    const bool up = context.store.ProbeWrite() == StoreResult::Saved;
     response.status = up ? 200 : 503;
     response.body = up ? "ok\n" : "database unavailable\n";
-    if (!up)
-        response.logNote = RefusalOf(PageError::Unavailable).reason;
     return response;
 }
 

@@ -6,7 +6,7 @@
 //   RegisterRide           POST rdiv.cgi  Z, name stores the ride, then sends the browser to
 //                                                 the page that holds its row (303)
 //   RankingApi             GET  /api/ranking      the same views as JSON
-//   Health                 GET  /healthz          200 when the database answers, else 503
+//   Health                 GET  /healthz          200 when the database takes a write, else 503
 //   MetricsText            GET  /metrics          the counters in the Prometheus text format
 #pragma once
 

@@ -1,20 +1,28 @@
 // The ranking server: config -> store -> routes -> listen. SIGTERM or SIGINT ends it in
-// order: no new connections, requests in flight finish, the database is closed.
+// order: no new connections, requests in flight finish (within the stop bound), the rest are
+// closed, the database is closed.
 #include "http_server.h"
 #include "ranking_app.h"
 #include "ranking_page.h"
+#include "request_log.h"
 #include "ride_store_pg.h"
 #include "ride_store_sqlite.h"
 #include "server_config.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+
+#ifndef MG_VERSION
+#error "MG_VERSION is set by the build from the project's version"
+#endif
 
 namespace {
 
@@ -31,18 +39,12 @@ std::unique_ptr<RideStore> OpenStore(const ServerConfig& config, std::string* er
     return OpenSqliteStore(config.db, config.dbConnections, error);
 }
 
-// The client is the one the limits count: behind the trusted proxy, "client via proxy".
-void LogRequest(const std::string& trustedProxy, const HttpRequest& request,
+// The client is the one the limits count: behind a trusted proxy, "client via proxy".
+void LogRequest(const std::string& client, const HttpRequest& request,
                 const HttpResponse& response, double ms)
 {
-    const std::string client = ClientOf(request, trustedProxy);
-    const std::string from =
-        client == request.clientAddress ? client : client + " via " + request.clientAddress;
-    // The query is not logged whole: it is long, and only its size helps when reading a log.
-    std::fprintf(stderr, "%s %s %s%s %d %zu %.2fms\n", from.c_str(),
-                 request.method.c_str(), request.path.c_str(),
-                 request.query.empty() ? "" : ("?[" + std::to_string(request.query.size()) + "]").c_str(),
-                 response.status, response.body.size(), ms);
+    const std::string line = RequestLogLine(request, response, ms, CalendarMs(), client) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr); // one write: lines of threads never mix
 }
 
 int Moderate(const ServerConfig& config, RideStore& store)
@@ -58,18 +60,38 @@ int Moderate(const ServerConfig& config, RideStore& store)
                         row.ride.token.c_str(), row.ride.timeMs, row.ride.name.c_str());
         return 0;
     }
-    const StoreResult result = config.command == ServerCommand::Remove
-                                   ? store.Remove(config.token)
-                                   : store.Bar(config.token, CalendarMs());
+    const bool removing = config.command == ServerCommand::Remove;
+    const StoreResult result =
+        removing ? store.Remove(config.token) : store.Bar(config.token, CalendarMs());
     const bool ok = result == StoreResult::Saved || result == StoreResult::Kept ||
                     result == StoreResult::NotFound;
-    const char* what = config.command == ServerCommand::Remove ? "remove" : "bar";
-    std::printf("%s %s: %s\n", what, config.token.c_str(), StoreResultName(result));
+    // A removal that took place says so in its own word.
+    const char* said = removing && result == StoreResult::Saved ? "removed" : StoreResultName(result);
+    std::printf("%s %s: %s\n", removing ? "remove" : "bar", config.token.c_str(), said);
     return ok ? 0 : 1;
 }
 
+// A moderation command acts on a ranking that exists: a mistyped file name must not become a
+// new empty database that the command then reports as changed.
+bool DatabaseExists(const ServerConfig& config)
+{
+    struct stat info{};
+    return IsPgConnectionString(config.db) || stat(config.db.c_str(), &info) == 0;
+}
+
+// Open connections are file descriptors: the soft limit goes up to the hard one, so that
+// --max-connections is the limit that holds.
+void RaiseFileLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 // Blocks SIGTERM and SIGINT in this thread and every thread started after it (the store's
-// and the request threads), so that only Serve's waiting thread takes them.
+// and the serving threads), so that only Serve's waiting thread takes them.
 sigset_t BlockEndSignals()
 {
     sigset_t endSignals;
@@ -83,15 +105,18 @@ sigset_t BlockEndSignals()
 int Serve(const ServerConfig& config, RideStore& store, const sigset_t& endSignals)
 {
     signal(SIGPIPE, SIG_IGN);
+    RaiseFileLimit();
 
     RankingApp app(store, CalendarMs, config.limits);
     HttpLogger logger;
     if (config.logRequests) {
-        logger = [&config](const HttpRequest& r, const HttpResponse& answer, double ms) {
-            LogRequest(config.limits.trustedProxy, r, answer, ms);
+        logger = [&app](const HttpRequest& r, const HttpResponse& answer, double ms) {
+            LogRequest(app.ClientFor(r), r, answer, ms);
         };
     }
-    HttpServer server([&app](const HttpRequest& r) { return app.Serve(r); }, logger, config.http);
+    HttpServerLimits http = config.http;
+    http.uncappedAddress = [&app](const std::string& address) { return app.IsTrustedProxy(address); };
+    HttpServer server([&app](const HttpRequest& r) { return app.Serve(r); }, logger, http);
     std::string why;
     if (!server.Bind(config.listenHost, config.listenPort, &why)) {
         std::fprintf(stderr, "cannot listen on %s:%d: %s\n", config.listenHost.c_str(),
@@ -126,7 +151,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    if (config.command == ServerCommand::Help) {
+        std::fputs(ServerUsage().c_str(), stdout);
+        return 0;
+    }
+    if (config.command == ServerCommand::Version) {
+        std::printf("mg_ranking_server %s\n", MG_VERSION);
+        return 0;
+    }
     const bool serving = config.command == ServerCommand::Serve;
+    if (!serving && !DatabaseExists(config)) {
+        std::fprintf(stderr, "no database at %s (a moderation command needs the server's --db)\n",
+                     config.db.c_str());
+        return 1;
+    }
     sigset_t endSignals;
     if (serving)
         endSignals = BlockEndSignals(); // before the store starts a thread

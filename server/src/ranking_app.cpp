@@ -4,25 +4,38 @@
 
 #include <chrono>
 
-std::string ClientOf(const HttpRequest& request, const std::string& trustedProxy)
+namespace {
+
+std::vector<AddressRange> RangesOf(const std::string& list)
 {
-    if (trustedProxy.empty() || request.clientAddress != trustedProxy || request.forwardedFor.empty())
-        return request.clientAddress;
-    // Earlier entries are whatever the client wrote; the last is what the proxy saw.
-    const size_t comma = request.forwardedFor.rfind(',');
-    std::string last = request.forwardedFor.substr(comma == std::string::npos ? 0 : comma + 1);
-    const size_t start = last.find_first_not_of(' ');
-    const size_t end = last.find_last_not_of(' ');
-    return start == std::string::npos ? request.clientAddress : last.substr(start, end - start + 1);
+    std::vector<AddressRange> ranges;
+    if (!list.empty() && !ParseAddressRanges(list, &ranges))
+        ranges.clear(); // the command line checked it; a caller's bad list trusts no one
+    return ranges;
 }
 
+} // namespace
+
 RankingApp::RankingApp(RideStore& store, CalendarClock clock, const RankingLimits& limits)
-    : m_trustedProxy(limits.trustedProxy),
+    : m_trustedProxies(RangesOf(limits.trustedProxy)),
       m_perAddress(limits.perAddress),
       m_perToken(limits.perToken),
+      m_perAddressNewTokens(limits.perAddressNewTokens),
       m_cache(limits.pageCacheMs),
-      m_context{store, std::move(clock), limits.intake, m_perToken, m_cache, m_metrics}
+      m_context{store, std::move(clock), limits.intake,
+                RegistrationLimits{m_perToken, m_perAddressNewTokens, m_trustedProxies}, m_cache,
+                m_metrics}
 {
+}
+
+bool RankingApp::IsTrustedProxy(const std::string& address) const
+{
+    return InAnyRange(m_trustedProxies, address);
+}
+
+std::string RankingApp::ClientFor(const HttpRequest& request) const
+{
+    return ClientOf(request, m_trustedProxies);
 }
 
 HttpResponse RankingApp::Serve(const HttpRequest& request)
@@ -45,7 +58,17 @@ HttpResponse RankingApp::Serve(const HttpRequest& request)
 HttpResponse RankingApp::Answer(const HttpRequest& request)
 {
     int retryAfter = 0;
-    if (!m_perAddress.Allow(ClientOf(request, m_trustedProxy), m_context.clock(), &retryAfter))
+    if (!m_perAddress.Allow(ClientOf(request, m_trustedProxies), m_context.clock(), &retryAfter))
         return RefusedResponse(PageError::RateLimited, retryAfter);
-    return Dispatch(RankingRoutes(), request, m_context);
+    TakeStoreError(); // what an earlier request on this thread left
+    HttpResponse response = Dispatch(RankingRoutes(), request, m_context);
+    if (response.status >= 500) {
+        // The database's own words beside the page's reason.
+        const std::string why = TakeStoreError();
+        if (!why.empty())
+            response.logNote += (response.logNote.empty() ? "" : ": ") + why;
+        else if (response.logNote.empty())
+            response.logNote = RefusalOf(PageError::Unavailable).reason;
+    }
+    return response;
 }

@@ -12,29 +12,37 @@ struct RankingLimits {
     IntakeLimits intake;
     RateRule perAddress{600, 120}; // every request of one client address
     RateRule perToken{6, 3};       // registrations of one player
+    RateRule perAddressNewTokens{20.0 / 60, 10}; // new players from one address: 20 an hour
     int64_t pageCacheMs = 500;     // how old a served ranking page may be
-    // The address of a proxy in front: its requests are limited by the client address it
-    // names (the last in X-Forwarded-For), not by its own. Empty: no proxy is trusted.
+    // The proxies in front, as addresses and CIDR ranges, comma-separated (checked by the
+    // command line): their requests are limited by the client address they name (the last in
+    // X-Forwarded-For), not by their own. Empty: no proxy is trusted.
     std::string trustedProxy;
 };
-
-// The address a request is limited by.
-std::string ClientOf(const HttpRequest& request, const std::string& trustedProxy);
 
 class RankingApp {
 public:
     // store and the clock outlive the app.
     RankingApp(RideStore& store, CalendarClock clock, const RankingLimits& limits);
 
-    // Called on any request thread. Every answer is counted in the metrics.
+    // Called on any request thread. Every answer is counted in the metrics; a 5xx carries
+    // the database's own error for the log.
     HttpResponse Serve(const HttpRequest& request);
+
+    // Whether a peer is one of the trusted proxies (not held to the per-address connection
+    // cap: it speaks for many clients).
+    bool IsTrustedProxy(const std::string& address) const;
+
+    // The address a request counts for (registration_limits.h), for the log.
+    std::string ClientFor(const HttpRequest& request) const;
 
 private:
     HttpResponse Answer(const HttpRequest& request);
 
-    std::string m_trustedProxy;
+    std::vector<AddressRange> m_trustedProxies;
     RateLimiter m_perAddress;
     RateLimiter m_perToken;
+    RateLimiter m_perAddressNewTokens;
     PageCache m_cache;
     Metrics m_metrics;
     RouteContext m_context;

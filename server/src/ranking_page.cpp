@@ -143,7 +143,8 @@ std::string Row(const RankedRide& row, bool mine)
     return "<tr id=\"p" + id + "\"" + (mine ? " class=\"mine\"" : "") +
            "><td class=\"place\">" + std::to_string(row.place) + "</td><td class=\"name\">" +
            "<a href=\"" + HtmlEscape(Link("player=" + UrlComponent(row.ride.publicId))) + "\">" +
-           HtmlEscape(row.ride.name) + "</a></td><td class=\"time\">" + TimeHtml(row.ride.timeMs) +
+           "<bdi>" + HtmlEscape(row.ride.name) + "</bdi></a></td><td class=\"time\">" +
+           TimeHtml(row.ride.timeMs) +
            "</td></tr>\n";
 }
 
@@ -269,7 +270,7 @@ std::string PlayerPageHtml(const PlayerView& view)
     std::tm utc{};
     if (gmtime_r(&seconds, &utc))
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
-    std::string body = "<h2 id=\"player\">" + HtmlEscape(ride.name) + "</h2>\n<dl>";
+    std::string body = "<h2 id=\"player\"><bdi>" + HtmlEscape(ride.name) + "</bdi></h2>\n<dl>";
     body += "<dt>" + Both(kBestRide) + "</dt><dd class=\"time\">" + TimeHtml(ride.timeMs) + "</dd>";
     body += "<dt>" + Both(kPlace) + "</dt><dd><strong id=\"place\">" +
             std::to_string(view.row.place) + "</strong> / " + GroupedNumber(view.total) + "</dd>";

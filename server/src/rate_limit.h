@@ -26,6 +26,9 @@ public:
     // wait in whole seconds (at least 1) in *retryAfterSeconds.
     bool Allow(const std::string& key, int64_t nowMs, int* retryAfterSeconds);
 
+    // False when the rule lets everything through (perMinute 0).
+    bool Limits() const { return m_rule.perMinute > 0; }
+
 private:
     struct Bucket {
         double tokens;

@@ -41,6 +41,12 @@ constexpr Row kRows[] = {
     {IntakeError::NameInvalid, {400, "name_invalid", "the name holds characters that cannot be shown",
                                 "名字含有無法顯示的字元",
                                 "The name holds characters that cannot be shown"}},
+    {IntakeError::NameDirection, {400, "the name holds text direction controls",
+                                  "名字不可含有文字方向控制字元",
+                                  "The name may not hold text direction controls"}},
+    {IntakeError::NameInvisible, {400, "the name has no visible character",
+                                  "名字必須含有看得見的字元",
+                                  "The name needs at least one visible character"}},
     // The pages', in the order of PageError.
     {PageError::RateLimited, {429, "rate_limited", "rate limited", "請求過於頻繁，請稍後再試",
                               "Too many requests; please try again later"}},
@@ -57,7 +63,7 @@ constexpr Row kRows[] = {
                           "頁碼無效", "That page is not a whole number in range"}},
 };
 
-constexpr size_t kIntakeRows = static_cast<size_t>(IntakeError::NameInvalid) + 1;
+constexpr size_t kIntakeRows = static_cast<size_t>(IntakeError::NameInvisible) + 1;
 constexpr size_t kPageRows = static_cast<size_t>(PageError::BadPage) + 1;
 
 constexpr bool RowsFollowTheEnums()

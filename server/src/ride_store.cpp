@@ -1,5 +1,7 @@
 #include "ride_store.h"
 
+#include <utility>
+
 const char* StoreResultName(StoreResult result)
 {
     switch (result) {
@@ -10,4 +12,22 @@ const char* StoreResultName(StoreResult result)
     case StoreResult::Unavailable: return "unavailable";
     }
     return "?";
+}
+
+namespace {
+
+thread_local std::string t_lastStoreError;
+
+} // namespace
+
+void NoteStoreError(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    t_lastStoreError = std::move(text);
+}
+
+std::string TakeStoreError()
+{
+    return std::exchange(t_lastStoreError, std::string());
 }

@@ -38,6 +38,11 @@ enum class StoreResult {
 
 const char* StoreResultName(StoreResult result);
 
+// The database's own text of the last failure on this thread ("" when none since the last
+// take), for the log line of a request that got 5xx. Stores note it where a call fails.
+void NoteStoreError(std::string text);
+std::string TakeStoreError();
+
 class RideStore {
 public:
     virtual ~RideStore() = default;
@@ -76,4 +81,8 @@ public:
 
     // Rows in the ranking, kept beside them rather than counted; nullopt when unavailable.
     virtual std::optional<int64_t> Count() = 0;
+
+    // A harmless write, committed: Saved when the database takes writes now, Unavailable
+    // when it cannot be reached or cannot write (a full disk, a read-only file or server).
+    virtual StoreResult ProbeWrite() = 0;
 };

@@ -122,6 +122,8 @@ public:
         return static_cast<int64_t>(m_rows.size());
     }
 
+    StoreResult ProbeWrite() override { return StoreResult::Saved; }
+
 private:
     std::vector<Ride> Sorted() const
     {

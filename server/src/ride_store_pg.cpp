@@ -107,7 +107,10 @@ public:
     bool Ok() const
     {
         const ExecStatusType status = PQresultStatus(m_result);
-        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok)
+            NoteStoreError(m_result ? PQresultErrorMessage(m_result) : "no answer from the server");
+        return ok;
     }
     int Rows() const { return PQntuples(m_result); }
     std::string Text(int row, int column) const
@@ -441,6 +444,18 @@ public:
     {
         Borrowed c(m_pool);
         return Total(*c);
+    }
+
+    StoreResult ProbeWrite() override
+    {
+        Borrowed c(m_pool);
+        // A real write through the server's log; nothing changed.
+        if (c->Exec(kProbeWrite))
+            return StoreResult::Saved;
+        const std::string why = TakeStoreError();
+        c->Exec("ROLLBACK");
+        NoteStoreError(why);
+        return StoreResult::Unavailable;
     }
 
 private:

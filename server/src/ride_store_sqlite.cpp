@@ -95,8 +95,14 @@ public:
     {
         sqlite3_bind_blob(m_stmt, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return sqlite3_step(m_stmt); }
+    // SQLITE_ROW, SQLITE_DONE or an error code (noted for the log).
+    int Step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            NoteStoreError(m_stmt ? sqlite3_errmsg(sqlite3_db_handle(m_stmt)) : "statement not prepared");
+        return rc;
+    }
     int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
     std::string Text(int column) const
     {
@@ -193,7 +199,13 @@ public:
     bool Ok() const { return m_ok; }
     sqlite3* Db() const { return m_db; }
 
-    bool Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool Exec(const char* sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        NoteStoreError(sqlite3_errmsg(m_db));
+        return false;
+    }
 
     // The statements are prepared after migration, when their tables exist.
     bool Prepare()
@@ -461,6 +473,18 @@ public:
     {
         Reader reader(m_readers);
         return NumberOf(reader->statements().total);
+    }
+
+    StoreResult ProbeWrite() override
+    {
+        std::lock_guard lock(m_writeMutex);
+        // The commit goes to the file like a registration's.
+        if (m_writer->Exec(kProbeWrite))
+            return StoreResult::Saved;
+        const std::string why = TakeStoreError();
+        m_writer->Exec("ROLLBACK");
+        NoteStoreError(why);
+        return StoreResult::Unavailable;
     }
 
 private:

@@ -6,7 +6,7 @@
 #include "http_server.h"
 #include "metrics.h"
 #include "page_cache.h"
-#include "rate_limit.h"
+#include "registration_limits.h"
 #include "ride_store.h"
 #include "score_intake.h"
 
@@ -21,7 +21,7 @@ struct RouteContext {
     RideStore& store;
     CalendarClock clock;
     IntakeLimits intake;
-    RateLimiter& perToken; // registrations of one player
+    RegistrationLimits registration; // how often a player, how many new players an address
     PageCache& cache;      // the ranking's pages and their JSON
     Metrics& metrics;      // what the handlers count beside the requests
 };

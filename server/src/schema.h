@@ -13,6 +13,13 @@ struct Migration {
 
 std::span<const Migration> Migrations();
 
+// The write a health check commits: a row of the version table changed and changed back in
+// one transaction (a row rewritten as it is would not reach the file). On failure the
+// transaction may still be open: roll it back.
+inline constexpr const char* kProbeWrite =
+    "BEGIN; UPDATE schema_version SET version = -version;"
+    " UPDATE schema_version SET version = -version; COMMIT";
+
 // What a store offers the migration runner.
 class MigrationTarget {
 public:

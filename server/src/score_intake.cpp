@@ -4,6 +4,7 @@
 #include "records/core/score_message.h"
 #include "records/core/seal.h"
 
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <cstdio>
@@ -22,6 +23,33 @@ bool IsUpperHex(char c)
 bool IsControl(uint32_t code)
 {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029;
+}
+
+// Code points with no agreed picture: private use, and the noncharacters (U+FDD0..U+FDEF and
+// the last two of every plane).
+bool IsUnshowable(UChar32 code)
+{
+    return u_charType(code) == U_PRIVATE_USE_CHAR || (code >= 0xFDD0 && code <= 0xFDEF) ||
+           (code & 0xFFFE) == 0xFFFE;
+}
+
+// The marks that change the direction of the text after them: embeddings, overrides,
+// isolates and the invisible direction marks.
+bool IsDirectionControl(UChar32 code)
+{
+    return code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// Whether the code point draws something by itself: not a space, not an ignorable
+// (zero-width characters, joiners, soft hyphens, Hangul fillers), not a mark that only sits
+// on another, not the blank Braille pattern.
+bool IsVisible(UChar32 code)
+{
+    const int8_t type = u_charType(code);
+    return !u_isUWhiteSpace(code) && !u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) &&
+           type != U_NON_SPACING_MARK && type != U_ENCLOSING_MARK && type != U_FORMAT_CHAR &&
+           code != 0x2800;
 }
 
 std::string_view TrimSpaces(std::string_view text)
@@ -118,14 +146,20 @@ IntakeError CheckName(std::string_view name, std::string* cleaned)
     // ICU's checked decoder: a negative code for malformed, overlong or surrogate sequences.
     const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
     const auto length = static_cast<int64_t>(name.size());
+    bool visible = false;
     for (int64_t at = 0; at < length;) {
         UChar32 code = 0;
         U8_NEXT(bytes, at, length, code);
-        if (code < 0 || IsControl(static_cast<uint32_t>(code)))
+        if (code < 0 || IsControl(static_cast<uint32_t>(code)) || IsUnshowable(code))
             return IntakeError::NameInvalid;
+        if (IsDirectionControl(code))
+            return IntakeError::NameDirection;
+        visible = visible || IsVisible(code);
     }
     if (name.size() > static_cast<size_t>(kNameLimitBytes))
         return IntakeError::NameTooLong;
+    if (!visible)
+        return IntakeError::NameInvisible;
     cleaned->assign(name);
     return IntakeError::None;
 }

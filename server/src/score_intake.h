@@ -29,7 +29,9 @@ enum class IntakeError {
     BadToken,     // the install token cannot have been made by the game
     NameEmpty,
     NameTooLong,  // more than the game's 16 bytes of UTF-8
-    NameInvalid,  // not UTF-8, or holds control characters
+    NameInvalid,  // not UTF-8, or holds control, private-use or noncharacter code points
+    NameDirection, // holds bidirectional controls, which reorder the row it is shown in
+    NameInvisible, // nothing visible: only spaces, zero-width characters, joiners, fillers
 };
 
 // The message part of a query: the '&'-separated item that starts with 'Z' and has no '='

@@ -4,7 +4,14 @@
 #include "records/core/score_message.h"
 #include "server_test_support.h"
 
+#include "ride_store_sqlite.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <cstdlib>
 #include <regex>
@@ -55,8 +62,9 @@ Answer Follow(httplib::Client& client, const Answer& answer)
 std::vector<std::string> PageRows(const std::string& html)
 {
     static const std::regex row(
+        // Every name isolated, so that a right-to-left name cannot reorder its row.
         "<tr id=\"p[0-9a-f]{16}\"( class=\"mine\")?><td class=\"place\">(\\d+)</td>"
-        "<td class=\"name\"><a href=\"[^\"]*\">([^<]*)</a></td>"
+        "<td class=\"name\"><a href=\"[^\"]*\"><bdi>([^<]*)</bdi></a></td>"
         "<td class=\"time\">([^<]*) <span lang=\"ja\">秒ミロン</span></td></tr>");
     std::vector<std::string> rows;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), row); it != std::sregex_iterator(); ++it) {
@@ -326,7 +334,7 @@ TEST_P(RankingHttp, PlayerPageByPublicIdAndTheTokenShownNowhere)
     const std::string id = PublicIdOf(TokenOf(3));
     const Answer player = Get(client, kPath + "?player=" + id);
     ASSERT_EQ(player.status, 200);
-    EXPECT_NE(player.body.find("<h2 id=\"player\">Tex</h2>"), std::string::npos);
+    EXPECT_NE(player.body.find("<h2 id=\"player\"><bdi>Tex</bdi></h2>"), std::string::npos);
     EXPECT_NE(player.body.find("<strong id=\"place\">151</strong> / 151"), std::string::npos)
         << player.body;
     EXPECT_NE(player.body.find("href=\"/cgi-bin/ranking/rdiv.cgi?page=2#p" + id + "\""), std::string::npos);
@@ -369,6 +377,28 @@ TEST_P(RankingHttp, PlayerRateLimitAnswers429UntilTimePasses)
     EXPECT_EQ(fresh->store->Find(TokenText(TokenOf(1))).value().ride.timeMs, 12'000u);
 }
 
+TEST_P(RankingHttp, MintingTokensFromOneAddressDoesNotPassTheLimits)
+{
+    RankingLimits limits = OpenLimits();
+    limits.perToken = {6, 3};
+    limits.perAddressNewTokens = {2.0 / 60, 2}; // two new players at once, then two an hour
+    limits.trustedProxy = "127.0.0.1";           // so that the test can speak for two addresses
+    Start(limits);
+    httplib::Client client = server->Client();
+    auto registerFrom = [&](const char* address, uint32_t tick) {
+        httplib::Params form{{"Z", MessageFor(10'000 + tick, TokenOf(tick))}, {"name", "m"}};
+        return client.Post(kPath, {{"X-Forwarded-For", address}}, form)->status;
+    };
+    EXPECT_EQ(registerFrom("203.0.113.5", 1), 303);
+    EXPECT_EQ(registerFrom("203.0.113.5", 2), 303);
+    EXPECT_EQ(registerFrom("203.0.113.5", 3), 429) << "a third new token from that address";
+    EXPECT_EQ(registerFrom("203.0.113.5", 1), 303) << "a player already in the ranking goes on";
+    EXPECT_EQ(registerFrom("198.51.100.7", 3), 303) << "another address brings its own";
+    EXPECT_EQ(Rows(), 3);
+    clock.nowMs += 31 * 60'000; // one more new player each half hour
+    EXPECT_EQ(registerFrom("203.0.113.5", 4), 303);
+}
+
 TEST_P(RankingHttp, AddressRateLimitCoversEveryRequest)
 {
     RankingLimits limits = OpenLimits();
@@ -402,7 +432,7 @@ TEST_P(RankingHttp, BehindATrustedProxyEachClientHasItsOwnLimit)
     EXPECT_EQ(from("1.2.3.4, 203.0.113.5"), 429) << "what the client wrote in front does not count";
 }
 
-TEST(ClientAddress, IsThePeerUnlessItIsTheTrustedProxy)
+TEST(ClientAddress, IsThePeerUnlessItIsATrustedProxy)
 {
     struct Case {
         const char* name;
@@ -416,13 +446,22 @@ TEST(ClientAddress, IsThePeerUnlessItIsTheTrustedProxy)
         {"the proxy", "10.0.0.1", "203.0.113.5", "10.0.0.1", "203.0.113.5"},
         {"the proxy's last entry", "10.0.0.1", "6.6.6.6,  203.0.113.5 ", "10.0.0.1", "203.0.113.5"},
         {"the proxy without the header", "10.0.0.1", "", "10.0.0.1", "10.0.0.1"},
+        {"a proxy in a range", "10.1.2.3", "203.0.113.5", "10.0.0.0/8", "203.0.113.5"},
+        {"a peer outside the range", "11.0.0.1", "203.0.113.5", "10.0.0.0/8", "11.0.0.1"},
+        {"an odd prefix", "192.168.1.200", "203.0.113.5", "192.168.1.128/25", "203.0.113.5"},
+        {"just below it", "192.168.1.127", "203.0.113.5", "192.168.1.128/25", "192.168.1.127"},
+        {"an IPv4-mapped peer", "::ffff:127.0.0.1", "203.0.113.5", "127.0.0.1", "203.0.113.5"},
+        {"one of a list", "fd00::5", "203.0.113.5", "10.0.0.1, fd00::/8", "203.0.113.5"},
+        {"an IPv6 peer, an IPv4 range", "fe80::1", "203.0.113.5", "0.0.0.0/0", "fe80::1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HttpRequest request;
         request.clientAddress = c.peer;
         request.forwardedFor = c.forwarded;
-        EXPECT_EQ(ClientOf(request, c.trusted), c.expected);
+        std::vector<AddressRange> trusted;
+        EXPECT_EQ(ParseAddressRanges(c.trusted, &trusted), *c.trusted != '\0');
+        EXPECT_EQ(ClientOf(request, trusted), c.expected);
     }
 }
 
@@ -528,5 +567,39 @@ TEST_P(RankingHttp, OtherPathsAndMethods)
 INSTANTIATE_TEST_SUITE_P(Databases, RankingHttp,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          [](const auto& info) { return StoreKindName(info.param); });
+
+// A full disk: no file may grow. The store still answers reads, so only a write shows it.
+TEST(HealthCheck, AnswersServiceUnavailableWhenTheDatabaseCannotWrite)
+{
+    char pattern[] = "/tmp/mg-health-test.XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    std::string error;
+    std::unique_ptr<RideStore> store = OpenSqliteStore(dir + "/ranking.sqlite3", 2, &error);
+    ASSERT_NE(store, nullptr) << error;
+    ManualClock clock;
+    LoopbackServer server(*store, clock.Get(), OpenLimits());
+    httplib::Client client = server.Client();
+    EXPECT_EQ(Get(client, kHealthPath).status, 200);
+
+    // The log emptied first, so that the next commit must grow a file, as on a full disk.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/ranking.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+    rlimit full = before;
+    full.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &full);
+    const Answer sick = Get(client, kHealthPath);
+    const Answer page = Get(client, kPath);
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(sick.status, 503);
+    EXPECT_EQ(sick.body, "database unavailable\n");
+    EXPECT_EQ(page.status, 200) << "reads still work; only the write check sees it";
+    EXPECT_EQ(Get(client, kHealthPath).status, 200) << "and it is well again with room";
+    std::filesystem::remove_all(dir);
+}
 
 } // namespace

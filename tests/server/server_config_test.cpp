@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -72,6 +75,73 @@ TEST(ServerConfig, RefusesBadValuesWithAMessage)
         std::string error;
         EXPECT_FALSE(Parse(c.args, &config, &error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST(ServerConfig, EveryOptionIsInTheUsageAndTheReadmesTableWithItsDefault)
+{
+    std::ifstream in(MG_README);
+    std::stringstream readme;
+    readme << in.rdbuf();
+    const std::string table = ServerOptionsMarkdown();
+    EXPECT_NE(readme.str().find(table), std::string::npos)
+        << "README.md's options table is not the program's; it should read:\n" << table;
+    const std::string usage = ServerUsage();
+    std::set<std::string_view> names;
+    for (const ServerOption& option : ServerOptions()) {
+        SCOPED_TRACE(option.name);
+        EXPECT_TRUE(names.insert(option.name).second) << "named twice";
+        EXPECT_NE(usage.find(std::string(option.name)), std::string::npos);
+    }
+    EXPECT_NE(usage.find("(default 127.0.0.1:8611)"), std::string::npos) << usage;
+    EXPECT_NE(table.find("| `--threads N` | `16` |"), std::string::npos) << table;
+}
+
+TEST(ServerConfig, NumbersAreHeldToTheirRowsBounds)
+{
+    for (const ServerOption& option : ServerOptions()) {
+        if (option.type != OptionType::Number)
+            continue;
+        SCOPED_TRACE(option.name);
+        const std::string name(option.name);
+        const std::string low = std::to_string(option.min), high = std::to_string(option.max);
+        ServerConfig config;
+        std::string error;
+        // (The longest ride goes up too, so that the shortest may.)
+        EXPECT_TRUE(Parse({name.c_str(), high.c_str(), "--max-ms", "4294967295"}, &config, &error))
+            << error;
+        EXPECT_EQ(option.shown(config), option.name == "--max-ms" ? "4294967295" : high);
+        const std::string above = std::to_string(option.max + 1);
+        EXPECT_FALSE(Parse({name.c_str(), above.c_str()}, &config, &error));
+        EXPECT_EQ(error, name + " needs a number from " + low + " to " + high);
+        if (option.min > 0) {
+            const std::string below = std::to_string(option.min - 1);
+            EXPECT_FALSE(Parse({name.c_str(), below.c_str()}, &config, &error));
+        }
+    }
+}
+
+TEST(ServerConfig, HelpAndVersionAreCommands)
+{
+    for (const auto& [arg, command] : {std::pair{"--help", ServerCommand::Help},
+                                       std::pair{"-h", ServerCommand::Help},
+                                       std::pair{"--version", ServerCommand::Version}}) {
+        ServerConfig config;
+        std::string error;
+        EXPECT_TRUE(Parse({arg}, &config, &error)) << arg;
+        EXPECT_EQ(config.command, command) << arg;
+    }
+}
+
+TEST(ServerConfig, TrustProxyTakesAddressesAndRanges)
+{
+    ServerConfig config;
+    std::string error;
+    EXPECT_TRUE(Parse({"--trust-proxy", "127.0.0.1, 10.0.0.0/8,fd00::/8"}, &config, &error)) << error;
+    EXPECT_EQ(config.limits.trustedProxy, "127.0.0.1, 10.0.0.0/8,fd00::/8");
+    for (const char* bad : {"10.0.0.0/33", "proxy.example", "10.0.0.1,", "::1/129", "1.2.3.4/x"}) {
+        EXPECT_FALSE(Parse({"--trust-proxy", bad}, &config, &error)) << bad;
+        EXPECT_NE(error.find("--trust-proxy needs addresses or CIDR ranges"), std::string::npos) << bad;
     }
 }
 

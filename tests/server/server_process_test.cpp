@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -89,7 +90,7 @@ TEST_F(ServerProcess, ModerationActsOnTheRunningServersDatabaseAndSigintEndsIt)
     EXPECT_NE(listed.find(TokenText(TokenOf(1)) + "    10001 ms  keep"), std::string::npos) << listed;
     EXPECT_EQ(listed.find("cheat"), std::string::npos) << listed;
     EXPECT_EQ(RunToEnd({"--db", db, "remove", TokenText(TokenOf(1))}, &status),
-              "remove " + TokenText(TokenOf(1)) + ": saved\n");
+              "remove " + TokenText(TokenOf(1)) + ": removed\n");
     EXPECT_EQ(RunToEnd({"--db", db, "remove", TokenText(TokenOf(1))}, &status),
               "remove " + TokenText(TokenOf(1)) + ": not found\n");
     EXPECT_EQ(RunToEnd({"--db", db, "list"}, &status), "");
@@ -110,6 +111,47 @@ TEST_F(ServerProcess, BadCommandLineIsRefusedWithAMessage)
     const std::string db = RunToEnd({"--db", dir + "/no/such/folder/r.sqlite3"}, &status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(db.find("cannot open the database"), std::string::npos) << db;
+}
+
+TEST_F(ServerProcess, HelpAndVersionPrintAndEnd)
+{
+    int status = 0;
+    const std::string help = RunToEnd({"--help"}, &status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(help.rfind("usage: mg_ranking_server", 0), 0u) << help;
+    EXPECT_NE(help.find("--stop-timeout-ms N"), std::string::npos) << help;
+    // On stdout: the error output is left out here.
+    FILE* pipe = popen((std::string(MG_RANKING_SERVER) + " --help 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    char first[32] = {};
+    EXPECT_TRUE(fgets(first, sizeof first, pipe));
+    pclose(pipe);
+    EXPECT_EQ(std::string(first).rfind("usage:", 0), 0u) << first;
+
+    EXPECT_EQ(RunToEnd({"--version"}, &status).rfind("mg_ranking_server ", 0), 0u);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ServerProcess, ModerationRefusesADatabaseThatDoesNotExist)
+{
+    int status = 0;
+    const std::string missing = dir + "/mistyped.sqlite3";
+    const std::string out = RunToEnd({"--db", missing, "remove", TokenText(TokenOf(1))}, &status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(out.find("no database at " + missing), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "no empty database was made";
+}
+
+TEST_F(ServerProcess, ASecondServerOnTheSamePortRefusesToStart)
+{
+    const int port = Start();
+    ASSERT_GT(port, 0);
+    int status = 0;
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const std::string out = RunToEnd({"--db", dir + "/second.sqlite3", "--listen", address}, &status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(out.find("cannot listen on " + address + ": "), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "the reason in one line: " << out;
 }
 
 } // namespace

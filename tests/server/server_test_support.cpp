@@ -127,6 +127,7 @@ RankingLimits OpenLimits()
     RankingLimits limits;
     limits.perAddress = {};
     limits.perToken = {};
+    limits.perAddressNewTokens = {};
     return limits;
 }
 

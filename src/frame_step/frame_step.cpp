@@ -148,6 +148,7 @@ int mgGameStep(int advance)
         g_mg.nextFrameTime += g_mg.framePeriod;
     }
     runTick(due);
+    klSoundRest();
     // A frame that cannot differ from the one on screen is neither composed nor presented;
     // the window keeps showing it, and a window-system paint presents it again.
     if (klSpriteDrawIfChanged())

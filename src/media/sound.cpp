@@ -119,6 +119,12 @@ void klSoundStop(int index)
     g_sounds[index].buffer->stop();
 }
 
+void klSoundRest()
+{
+    if (g_device)
+        g_device->rest();
+}
+
 int klSoundRelease()
 {
     if (g_available) {

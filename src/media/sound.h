@@ -16,5 +16,9 @@ void klSoundPlay(int index, int loop);
 // Stops and rewinds.
 void klSoundStop(int index);
 
+// Once a tick, after the tasks: lets the device stop its work while no sound plays (a play
+// wakes it).
+void klSoundRest();
+
 // Stops and releases every sound and the device. Returns 1.
 int klSoundRelease();

@@ -40,6 +40,9 @@ public:
     // A buffer holding a copy of the samples, or nullptr when the device cannot take the format.
     virtual std::unique_ptr<SoundBuffer> createBuffer(const AudioFormat& format,
                                                       const uint8_t* samples, size_t size) = 0;
+    // Called by the owner once a tick: while no buffer plays, a device may stop mixing and
+    // waking up for silence. The next play starts it again at once.
+    virtual void rest() {}
 };
 
 // The factory returns nullptr when no device can be opened.

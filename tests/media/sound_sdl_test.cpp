@@ -10,8 +10,10 @@
 #include "support/recorders.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -177,6 +179,73 @@ TEST_F(SdlSound, RestartLoopStopAndMix)
     for (size_t i = a0; i < restart + kFramesA; ++i)
         both += (f[i].a != 0 && f[i].b != 0);
     EXPECT_EQ(both, restart + kFramesA - a0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// What the mixer mixed, seen from its post-mix hook on the audio thread.
+struct MixWatch {
+    std::atomic<int> rounds{0};
+    std::atomic<int> heard{0}; // rounds with a sample that is not silence
+    static void hook(void* self, Uint8* stream, int len)
+    {
+        auto* w = static_cast<MixWatch*>(self);
+        w->rounds.fetch_add(1);
+        for (int i = 0; i < len; ++i) {
+            if (stream[i] != 0) {
+                w->heard.fetch_add(1);
+                break;
+            }
+        }
+    }
+};
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// While nothing plays the audio thread mixes nothing at all; a play wakes it with the sound
+// in its next round, and a sound that plays (a loop) is never held.
+TEST_F(SdlSound, RestsWhileSilentAndWakesOnPlay)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(klSoundInit(), 1);
+    MixWatch watch;
+    Mix_SetPostMix(&MixWatch::hook, &watch);
+    const int b = klSoundLoadObject(
+        dir.write("b.wav", mediatest::makeWave(1, 2, kRate, 16, stereo16(kFramesB, valueB))).c_str());
+    ASSERT_TRUE(waitUntil([&] { return watch.rounds.load() > 2; })) << "the mixer never ran";
+
+    for (int play = 0; play < 3; ++play) {
+        klSoundRest();
+        const int restingAt = watch.rounds.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(120)); // five rounds' time
+        EXPECT_EQ(watch.rounds.load(), restingAt) << "the mixer ran while resting";
+        klSoundRest(); // again while resting: nothing changes
+
+        const int heardBefore = watch.heard.load();
+        klSoundPlay(b, 0);
+        ASSERT_TRUE(waitUntil([&] { return watch.heard.load() > heardBefore; }))
+            << "the play after a rest was not mixed";
+        ASSERT_TRUE(waitUntil([&] { return Mix_Playing(-1) == 0; }));
+    }
+
+    klSoundPlay(b, 1);
+    klSoundRest();
+    const int loopingAt = watch.rounds.load();
+    EXPECT_TRUE(waitUntil([&] { return watch.rounds.load() > loopingAt + 3; }))
+        << "a playing loop was held";
+    klSoundStop(b);
+    ASSERT_TRUE(waitUntil([&] { return Mix_Playing(-1) == 0; }));
+    klSoundRest();
+    Mix_SetPostMix(nullptr, nullptr);
+    klSoundRelease(); // while resting: the device closes without waiting for ever
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

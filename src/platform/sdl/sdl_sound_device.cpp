@@ -16,6 +16,65 @@ constexpr int kMixChunkFrames = 1024;
 
 bool g_deviceOpen = false; // SDL_mixer is process-wide: one device at a time
 
+// The drivers whose device SDL's own audio thread feeds, which can be held still while silent
+// and then recover from the pause on their own: a stalled ALSA or PulseAudio stream plays
+// again at the next write, the dummy driver has no device. The others keep running: a driver
+// with a callback thread of its own would stall in the lock, the disk driver's file is a
+// timeline (tests read the silence between sounds from it).
+bool driverMayRest()
+{
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver)
+        return false;
+    for (const char* name : {"dummy", "alsa", "pulseaudio"}) {
+        if (std::strcmp(driver, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The mixer's device: SDL_mixer keeps its id to itself, but it is the one device of ours that
+// is open and playing. 0 when none is found.
+SDL_AudioDeviceID mixerDevice()
+{
+    constexpr SDL_AudioDeviceID kFirstId = 1, kIdsTried = 16;
+    SDL_AudioDeviceID found = 0;
+    for (SDL_AudioDeviceID id = kFirstId; id < kFirstId + kIdsTried; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+            if (found)
+                return 0; // two devices: not the one of ours alone
+            found = id;
+        }
+    }
+    return found;
+}
+
+// Silence costs SDL's audio thread a wake-up per mixed chunk (about 43 a second). While
+// nothing plays, the main thread holds the device's lock, so that the audio thread sleeps in
+// it; a play unlocks it after starting its channel, so that the next chunk mixed holds it.
+class Rest {
+public:
+    void setDevice(SDL_AudioDeviceID id) { m_device = id; }
+    void begin()
+    {
+        if (!m_device || m_resting || Mix_Playing(-1) != 0)
+            return;
+        SDL_LockAudioDevice(m_device);
+        m_resting = true;
+    }
+    void end()
+    {
+        if (!m_resting)
+            return;
+        m_resting = false;
+        SDL_UnlockAudioDevice(m_device);
+    }
+
+private:
+    SDL_AudioDeviceID m_device = 0;
+    bool m_resting = false;
+};
+
 // SDL's sample format for a file's format record; 0 when it has none.
 SDL_AudioFormat sdlFormatOf(const AudioFormat& f)
 {
@@ -32,8 +91,9 @@ SDL_AudioFormat sdlFormatOf(const AudioFormat& f)
 
 class SdlSoundBuffer : public SoundBuffer {
 public:
-    SdlSoundBuffer(int channel, std::vector<uint8_t> samples)
-        : m_channel(channel), m_samples(std::move(samples)), m_empty(m_samples.empty())
+    SdlSoundBuffer(Rest& rest, int channel, std::vector<uint8_t> samples)
+        : m_rest(rest), m_channel(channel), m_samples(std::move(samples)),
+          m_empty(m_samples.empty())
     {
         // An empty sound still gets a chunk (of silence), so that it plays as nothing.
         if (m_empty)
@@ -51,14 +111,18 @@ public:
 
     void play(bool loop) override
     {
+        // The device's lock is recursive: the mixer takes it again while we hold it.
         Mix_HaltChannel(m_channel);
-        if (!m_empty)
+        if (!m_empty) {
             Mix_PlayChannel(m_channel, m_chunk, loop ? -1 : 0);
+            m_rest.end();
+        }
     }
     void stop() override { Mix_HaltChannel(m_channel); }
     bool isPlaying() const override { return Mix_Playing(m_channel) != 0; }
 
 private:
+    Rest& m_rest;
     int m_channel;
     std::vector<uint8_t> m_samples;
     bool m_empty;
@@ -89,6 +153,8 @@ public:
         auto device = std::unique_ptr<SdlSoundDevice>(new SdlSoundDevice);
         Mix_QuerySpec(&device->m_frequency, &device->m_format, &device->m_channels);
         Mix_AllocateChannels(0);
+        if (driverMayRest())
+            device->m_rest.setDevice(mixerDevice());
         g_deviceOpen = true;
         applyMute(soundMuted());
         return device;
@@ -96,6 +162,7 @@ public:
 
     ~SdlSoundDevice() override
     {
+        m_rest.end(); // closing waits for the audio thread, which must not sleep in our lock
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -135,15 +202,18 @@ public:
         const int channel = m_nextChannel++;
         if (Mix_AllocateChannels(-1) < m_nextChannel)
             Mix_AllocateChannels(m_nextChannel);
-        auto buffer = std::make_unique<SdlSoundBuffer>(channel, std::move(converted));
+        auto buffer = std::make_unique<SdlSoundBuffer>(m_rest, channel, std::move(converted));
         if (!buffer->valid())
             return nullptr;
         return buffer;
     }
 
+    void rest() override { m_rest.begin(); }
+
 private:
     SdlSoundDevice() = default;
 
+    Rest m_rest;
     int m_frequency = 0;
     Uint16 m_format = 0;
     int m_channels = 0;

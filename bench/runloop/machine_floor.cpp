@@ -1,9 +1,10 @@
 // machine_floor.cpp -- what this machine charges any 16 ms loop, whatever its code: a one-shot
-// absolute timer every 16 ms that does nothing but wake (its CPU and its lateness), and the
-// same loop copying one 400 x 300 32-bit frame each tick (its CPU). The run-loop benchmark
-// prints these beside the game, so that the game's figures can be read against the floor.
+// absolute timer every 16 ms that does nothing but wake (idle), or the same loop copying one
+// 400 x 300 32-bit frame each tick (copy). The run-loop benchmark runs it beside the game, so
+// that the game's figures can be read against the floor under the same load.
 //
-// Usage: machine_floor SECONDS   (each of the two loops runs that long)
+// Usage: machine_floor SECONDS idle|copy
+// Prints one line: CPU in percent of one core, then tick lateness p50, p99 and max in ms.
 #include <sys/resource.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,9 +83,10 @@ double percentileMs(const std::vector<int64_t>& sorted, int p)
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 0;
-    if (seconds < 1) {
-        std::fprintf(stderr, "usage: machine_floor SECONDS (at least 1)\n");
+    const double seconds = argc == 3 ? std::atof(argv[1]) : 0;
+    const std::string mode = argc == 3 ? argv[2] : "";
+    if (seconds < 1 || (mode != "idle" && mode != "copy")) {
+        std::fprintf(stderr, "usage: machine_floor SECONDS idle|copy (SECONDS at least 1)\n");
         return 2;
     }
     const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
@@ -95,19 +98,13 @@ int main(int argc, char** argv)
     std::vector<uint8_t> sheet(kSheetBytes, 1), frame(kFrameBytes, 0);
     size_t offset = 0;
 
-    const Loop idle = runLoop(timer, seconds, [] {});
-    const Loop copy = runLoop(timer, seconds, [&] {
+    const Loop loop = mode == "idle" ? runLoop(timer, seconds, [] {}) : runLoop(timer, seconds, [&] {
         // A scroll: the frame's source moves on a row's worth of bytes every tick.
         std::memcpy(frame.data(), sheet.data() + offset, kFrameBytes);
         offset = (offset + 1600) % (kSheetBytes - kFrameBytes);
     });
-    std::printf("  floor  a 16 ms timer that only wakes: cpu %5.2f %% of one core, tick lateness "
-                "p50 %.3f ms p99 %.3f ms max %.3f ms\n",
-                idle.cpuPercent, percentileMs(idle.lateNs, 50), percentileMs(idle.lateNs, 99),
-                percentileMs(idle.lateNs, 100));
-    std::printf("  floor  the same, copying one 400 x 300 32-bit frame a tick: cpu %5.2f %% of one "
-                "core\n",
-                copy.cpuPercent);
+    std::printf("%.4f %.3f %.3f %.3f\n", loop.cpuPercent, percentileMs(loop.lateNs, 50),
+                percentileMs(loop.lateNs, 99), percentileMs(loop.lateNs, 100));
     close(timer);
     return 0;
 }

@@ -1,24 +1,29 @@
 #!/usr/bin/env python3
-"""The run loop measured on the real program, beside a bare Qt 16 ms-timer app.
+"""The run loop measured on the real program, beside a bare Qt 16 ms-timer app and the floor.
 
 Each run starts its own Xvfb and window manager, then measures, for the game and for the bare
 app, two windows of SECONDS_TO_MEASURE seconds (20 by default):
 
   title   nothing happens; the pointer rests outside the window
   riding  left and right presses at about six a second (random buttons, a little jitter)
-          through the real input path (XTEST clicks over the picture); rides end with a fall
+          through the real input path (XTEST presses over the picture); rides end with a fall
           and the next press starts the next ride
 
-and prints for each: the process's CPU in percent of one core (utime + stime from /proc) and
-the game's share of it by thread (main, audio, the toolkit's X reader), the X server's CPU, tick
-lateness p50/p99/max (the game's tick log), context switches per second (all threads), heap
-allocations per tick (a preload counter), the game/bare ratio of CPU, and the peak RSS.
+and prints for each: the process's CPU in percent of one core (the scheduler's time on a
+processor of every thread, /proc/PID/task/*/schedstat) and the game's share of it by thread
+(main, audio, the toolkit's X reader), the X server's CPU, tick lateness p50/p99/max (the
+game's tick log), context switches per second (all threads), heap allocations per tick (a
+preload counter), the game/bare ratio of CPU, and the peak RSS; while riding also the input
+latency p50/p90/max: from each XTEST press to the first frame the game presented after a tick
+that saw it (the frame that shows the lean).
 Before its presses the riding window reads the allocations of one second of a ride with no
 input, whose every tick composes and presents a new frame: what a frame allocates, apart from
 what the toolkit allocates per input event.
-Last it runs the machine's floor for the same length twice (machine_floor): a one-shot 16 ms
-timer that only wakes, with its CPU and lateness, and the same loop copying one frame of the
-game's size a tick, with its CPU. No code of a 16 ms loop gets below these on that machine.
+Beside each of the game's windows the machine's floor runs for the same time (machine_floor),
+under the same load: on the title a one-shot 16 ms timer that only wakes, while riding the
+same loop copying one frame of the game's size a tick; no code of a 16 ms loop gets below
+these on that machine. The last two lines give the game/floor ratio of CPU, title and riding,
+for every run and their median.
 The game's top-ten table is filled with long rides first, so that no ride places and no
 name dialog stops the riding window. RUNS (1 by default) repeats the whole measurement.
 BENCH_DISPLAY (":170", say) is the display number its Xvfb takes; by default the first free
@@ -29,12 +34,12 @@ import os
 import random
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-HZ = os.sysconf("SC_CLK_TCK")
 GAME_TITLE = "ミロンのロデオ"
 BARE_TITLE = "bare timer app"
 TOOLBAR_HEIGHT = 36  # the picture lies this far below the game's client origin
@@ -47,33 +52,29 @@ def now_ms():
     return int(time.monotonic() * 1000) & 0xFFFFFFFF
 
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
-
-
-def thread_ticks(pid):
-    """utime + stime of each thread, by thread id, with the thread's name ("main" for the first)."""
+def thread_ns(pid):
+    """Time on a processor of each thread, in ns (the scheduler's own count, far finer than
+    the clock ticks of /proc/PID/stat), by thread id, with the thread's name ("main" for the
+    first)."""
     threads = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
-            with open(f"/proc/{pid}/task/{task}/stat") as f:
-                text = f.read()
-        except FileNotFoundError:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                ns = int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                name = "main" if task == str(pid) else f.read().strip()
+        except (FileNotFoundError, ProcessLookupError):
             continue  # a thread that ended meanwhile
-        name = "main" if task == str(pid) else text.split("(", 1)[1].rsplit(")", 1)[0]
-        fields = text.rsplit(")", 1)[1].split()
-        threads[task] = (name, int(fields[11]) + int(fields[12]))
+        threads[task] = (name, ns)
     return threads
 
 
 def thread_cpu(before, after, wall):
-    """Percent of one core per thread name, for the threads alive at both readings."""
+    """Percent of one core per thread name; a thread born in the window counts from 0."""
     shares = {}
-    for task, (name, ticks) in after.items():
-        if task in before:
-            shares[name] = shares.get(name, 0.0) + (ticks - before[task][1]) / HZ / wall * 100
+    for task, (name, ns) in after.items():
+        was = before.get(task, (name, 0))[1]
+        shares[name] = shares.get(name, 0.0) + (ns - was) / 1e9 / wall * 100
     return shares
 
 
@@ -223,36 +224,57 @@ class Subject:
             self.process.wait()
 
     def ticks(self):
-        entries = []
+        """The tick log: (due ms, lateness us) of every tick, and the steady clock in us of each
+        present that followed a press."""
+        entries, shown_at = [], []
         if os.path.exists(self.tick_log):
             with open(self.tick_log) as f:
                 for line in f:
-                    due, late = line.split()
-                    entries.append((int(due), int(late)))
-        return entries
+                    first, second = line.split()
+                    if first == "shown":
+                        shown_at.append(int(second))
+                    else:
+                        entries.append((int(first), int(second)))
+        return entries, shown_at
 
     def cleanup(self):
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def press_for(subject, seconds):
-    """Left and right presses at about six a second over the picture, for `seconds`."""
+def press_for(subject, seconds, clicker):
+    """Left and right presses at about six a second over the picture, for `seconds`, through
+    the clicker (XTEST); returns the steady clock in microseconds of each press."""
     start = time.monotonic()
     next_at = start
-    presses = 0
+    pressed_at = []
     while True:
         next_at += 1.0 / PRESSES_PER_SECOND + random.uniform(-0.04, 0.04)
         if next_at - start >= seconds:
             break
         time.sleep(max(0.0, next_at - time.monotonic()))
-        xdotool("click", random.choice(("1", "3")), env=subject.env)
-        presses += 1
+        clicker.stdin.write(random.choice(("1\n", "3\n")))
+        clicker.stdin.flush()
+        pressed_at.append(int(clicker.stdout.readline()))
     time.sleep(max(0.0, start + seconds - time.monotonic()))
-    return presses
+    return pressed_at
 
 
-def measure(subject, xvfb_pid, seconds, riding):
-    """One window: readings before and after, with presses in between when riding."""
+def input_latency(pressed_at, shown_at):
+    """For each press, the time to the first frame presented after a tick that saw a press
+    (the frame that shows the lean), in ms; presses that no such frame followed within 100 ms
+    (none should) are left out."""
+    latencies = []
+    for press in pressed_at:
+        later = [shown for shown in shown_at if shown >= press]
+        if later and min(later) - press < 100000:
+            latencies.append((min(later) - press) / 1000)
+    return sorted(latencies)
+
+
+def measure(subject, xvfb_pid, seconds, riding, floor, clicker):
+    """One window: readings before and after, with presses in between when riding. `floor`,
+    when given, is the machine_floor command run alongside for the same length, so that the
+    game and the floor meet the same load; its figures come back under "floor"."""
     if riding:
         x, y = subject.picture_centre()
         xdotool("mousemove", str(x), str(y), env=subject.env)
@@ -264,40 +286,52 @@ def measure(subject, xvfb_pid, seconds, riding):
     else:
         xdotool("mousemove", "1270", "1015", env=subject.env)
         time.sleep(0.5)
-    before = (time.monotonic(), now_ms(), cpu_ticks(subject.pid), cpu_ticks(xvfb_pid),
-              context_switches(subject.pid), allocations(subject.counter),
-              thread_ticks(subject.pid))
-    presses = press_for(subject, seconds) if riding else time.sleep(seconds) or 0
-    after = (time.monotonic(), now_ms(), cpu_ticks(subject.pid), cpu_ticks(xvfb_pid),
-             context_switches(subject.pid), allocations(subject.counter),
-             thread_ticks(subject.pid))
+    side = subprocess.Popen(floor, stdout=subprocess.PIPE, text=True) if floor else None
+    before = (time.monotonic(), now_ms(), thread_ns(subject.pid), thread_ns(xvfb_pid),
+              context_switches(subject.pid), allocations(subject.counter))
+    pressed_at = press_for(subject, seconds, clicker) if riding else time.sleep(seconds) or []
+    after = (time.monotonic(), now_ms(), thread_ns(subject.pid), thread_ns(xvfb_pid),
+             context_switches(subject.pid), allocations(subject.counter))
     wall = after[0] - before[0]
+    threads = thread_cpu(before[2], after[2], wall)
     extra = {"quiet": quiet} if riding else {}
+    if side:
+        extra["floor"] = dict(zip(("cpu", "p50", "p99", "max"),
+                                  map(float, side.communicate()[0].split())))
     return {
         **extra,
         "wall": wall,
         "from_ms": before[1],
         "to_ms": after[1],
-        "cpu": (after[2] - before[2]) / HZ / wall * 100,
-        "xcpu": (after[3] - before[3]) / HZ / wall * 100,
+        "cpu": sum(threads.values()),
+        "xcpu": sum(thread_cpu(before[3], after[3], wall).values()),
         "cswitch": (after[4] - before[4]) / wall,
         "allocs": after[5] - before[5],
-        "threads": thread_cpu(before[6], after[6], wall),
-        "presses": presses,
+        "threads": threads,
+        "presses": len(pressed_at),
+        "pressed_at": pressed_at,
     }
 
 
 def run_subject(name, argv, title, args, desktop, seconds):
     subject = Subject(name, argv, title, args, desktop)
+    # Beside the game, the floor of each window: a loop that only wakes on the title, one that
+    # copies a frame a tick while riding.
+    floors = {w: [args.floor, str(seconds), mode] if name == "game" else None
+              for w, mode in (("title", "idle"), ("riding", "copy"))}
+    clicker = subprocess.Popen([args.clicker], env=subject.env, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True)
     try:
         xdotool("windowactivate", "--sync", subject.window, env=subject.env)
         time.sleep(4.0 if name == "game" else 1.0)  # the game's opening effect and intro
-        windows = {w: measure(subject, desktop.xvfb.pid, seconds, w == "riding")
+        windows = {w: measure(subject, desktop.xvfb.pid, seconds, w == "riding", floors[w], clicker)
                    for w in ("title", "riding")}
         windows["riding"]["rss"] = peak_rss_mb(subject.pid)
     finally:
+        clicker.stdin.close()
+        clicker.wait()
         subject.end()
-    entries = subject.ticks()
+    entries, shown_at = subject.ticks()
     subject.cleanup()
     for w in windows.values():
         span = (w["to_ms"] - w["from_ms"]) & 0xFFFFFFFF
@@ -315,6 +349,7 @@ def run_subject(name, argv, title, args, desktop, seconds):
             ticks = span / 16
         windows["riding"]["quiet_ticks"] = ticks
         windows["riding"]["quiet_per_tick"] = (to_allocs - from_allocs) / ticks if ticks else float("nan")
+    windows["riding"]["latency"] = input_latency(windows["riding"]["pressed_at"], shown_at)
     return windows
 
 
@@ -323,22 +358,22 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--bare", required=True)
     parser.add_argument("--floor", required=True)
+    parser.add_argument("--clicker", required=True)
     parser.add_argument("--alloc-counter", required=True)
     parser.add_argument("--record-helper", required=True)
     args = parser.parse_args()
     seconds = float(os.environ.get("SECONDS_TO_MEASURE", "20"))
     runs = int(os.environ.get("RUNS", "1"))
 
+    ratios = {"title": [], "riding": []}
     for run in range(1, runs + 1):
         with Desktop() as desktop:
             game = run_subject("game", [args.game], GAME_TITLE, args, desktop, seconds)
             bare = run_subject("bare", [args.bare], BARE_TITLE, args, desktop, seconds)
-        floor = subprocess.run([args.floor, str(seconds)], capture_output=True, text=True,
-                               check=True).stdout
         load = open("/proc/loadavg").read().split()[:3]
         print(f"run {run} of {runs}, {seconds:.0f} s windows, load average {' '.join(load)}")
         for w in ("title", "riding"):
-            g, b = game[w], bare[w]
+            g, b, f = game[w], bare[w], game[w]["floor"]
             ratio = g["cpu"] / b["cpu"] if b["cpu"] > 0 else float("nan")
             print(f"  {w:6} game: cpu {g['cpu']:5.2f} % of one core (X server {g['xcpu']:4.2f} %), "
                   f"tick lateness p50 {g['p50']:.3f} ms p99 {g['p99']:.3f} ms max {g['max']:.3f} ms, "
@@ -346,15 +381,26 @@ def main():
                   f"({g['ticks']:.0f} ticks, {g['presses']} presses)")
             shares = sorted(g["threads"].items(), key=lambda item: -item[1])
             print("         game threads: " + ", ".join(f"{name} {share:.2f} %"
-                                                      for name, share in shares if share > 0))
+                                                      for name, share in shares if share >= 0.005))
             if w == "riding":
                 print(f"         game: a ride with no input: {g['quiet_per_tick']:.2f} allocations/tick "
                       f"({g['quiet_ticks']:.0f} ticks); peak RSS {g['rss']:.1f} MB; bare: {b['rss']:.1f} MB")
+                lat = g["latency"]
+                print(f"         game: input latency (XTEST press to the first frame presented after "
+                      f"it) p50 {percentile(lat, 50):.1f} ms p90 {percentile(lat, 90):.1f} ms "
+                      f"max {percentile(lat, 100):.1f} ms ({len(lat)} of {g['presses']} presses)")
             print(f"  {w:6} bare: cpu {b['cpu']:5.2f} % of one core (X server {b['xcpu']:4.2f} %), "
                   f"{b['cswitch']:6.1f} context switches/s, {b['per_tick']:5.2f} allocations/16 ms; "
                   f"game/bare cpu {ratio:.2f}")
-        print(floor, end="")
+            what = "only wakes" if w == "title" else "copies one 400 x 300 32-bit frame a tick"
+            print(f"  {w:6} floor, beside the game (a 16 ms timer that {what}): cpu {f['cpu']:5.2f} % "
+                  f"of one core, tick lateness p50 {f['p50']:.3f} ms p99 {f['p99']:.3f} ms "
+                  f"max {f['max']:.3f} ms")
+            ratios[w].append(g["cpu"] / f["cpu"] if f["cpu"] > 0 else float("nan"))
         sys.stdout.flush()
+    for w in ("title", "riding"):
+        runs_text = ", ".join(f"{r:.2f}" for r in ratios[w])
+        print(f"{w} game/floor cpu: {runs_text} (median {statistics.median(ratios[w]):.2f})")
 
 
 if __name__ == "__main__":

@@ -23,7 +23,9 @@
 namespace {
 
 // MG_TICK_LOG=path records how late every tick started and writes it there at the end,
-// one tick per line: due time in ms, lateness in microseconds (the run-loop measurement).
+// one tick per line: due time in ms, lateness in microseconds; then "shown" lines, each the
+// steady clock in microseconds at the present of a frame after a press (the run-loop
+// measurement).
 void writeTickLog()
 {
     const char* path = std::getenv("MG_TICK_LOG");
@@ -32,6 +34,8 @@ void writeTickLog()
     std::ofstream out(path);
     for (const MgTickLateness& tick : mgTickLogEntries())
         out << tick.dueMs << ' ' << tick.lateUs << '\n';
+    for (const uint64_t us : mgTickLogPressPresents())
+        out << "shown " << us << '\n';
 }
 
 } // namespace

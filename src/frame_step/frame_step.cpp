@@ -40,11 +40,15 @@ void runPass(bool resumePass)
     g_mg.rideClockMs = RideClockAfterPass(g_mg.rideClockMs, input);
 }
 
+// A tick since the last present saw a press (for the tick log's input latency).
+bool g_pressUnshown = false;
+
 // A tick: every task once, then the tick's presses are forgotten, so that each press is
 // seen by exactly one tick, silent or drawn.
 void runTick(uint32_t dueMs)
 {
     mgTickLogRecord(dueMs);
+    g_pressUnshown = g_pressUnshown || g_mg.leftPressed || g_mg.rightPressed;
     runPass(false);
     g_mg.leftPressed = 0;
     g_mg.rightPressed = 0;
@@ -151,8 +155,11 @@ int mgGameStep(int advance)
     klSoundRest();
     // A frame that cannot differ from the one on screen is neither composed nor presented;
     // the window keeps showing it, and a window-system paint presents it again.
-    if (klSpriteDrawIfChanged())
+    if (klSpriteDrawIfChanged()) {
         klDrawPresent();
+        mgTickLogPresented(g_pressUnshown);
+        g_pressUnshown = false;
+    }
     return 1;
 }
 

@@ -1,5 +1,6 @@
-// tick_log.h -- an optional record of how late each tick started against its due time, for
-// the run-loop measurement. Off unless enabled; recording never allocates.
+// tick_log.h -- an optional record of how late each tick started against its due time, and of
+// when the frames that follow a press were presented, for the run-loop measurement. Off
+// unless enabled; recording never allocates.
 #pragma once
 
 #include <cstddef>
@@ -19,3 +20,11 @@ struct MgTickLateness {
 
 // Every recorded tick, in order.
 const std::vector<MgTickLateness>& mgTickLogEntries();
+
+// Called by the frame step after each present: `pressSeen` says whether a tick since the last
+// present saw a button press. Such a present is the first frame that can show what the press
+// did, and its time (steady clock, microseconds) is recorded.
+void mgTickLogPresented(bool pressSeen);
+
+// The recorded presents that followed a press, in order.
+const std::vector<uint64_t>& mgTickLogPressPresents();

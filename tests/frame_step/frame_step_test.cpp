@@ -5,6 +5,7 @@
 #include "frame_step/frame_step.h"
 #include "framework/mg_context.h"
 #include "framework/mg_task.h"
+#include "framework/tick_log.h"
 #include "media/palette.h"
 #include "media/sprite.h"
 #include "platform/clock.h"
@@ -138,6 +139,30 @@ TEST_F(FrameStepTest, PressSeenInASilentTickIsNotSeenAgain)
     EXPECT_EQ(g_leftSeen, 1);
     EXPECT_EQ(g_mg.leftDown, 1);
     EXPECT_EQ(g_mg.leftPressed, 0);
+}
+
+// The tick log's input latency ends at the first present after a tick that saw a press, even
+// when the press's own tick drew nothing; a present without a press since records nothing.
+TEST_F(FrameStepTest, TickLogRecordsTheFirstPresentAfterAPress)
+{
+    mgTickLogEnable(16);
+    mgGameStep(1);
+    EXPECT_TRUE(mgTickLogPressPresents().empty());
+
+    g_move = false;
+    platform::MessageRecord press{&host.window, platform::WindowMessage::RightButtonDown, 10, 10};
+    mgGameOnMessage(&press);
+    clock.advance(16);
+    mgGameStep(1); // the press's tick leaves the picture as it was: nothing presented
+    EXPECT_TRUE(mgTickLogPressPresents().empty());
+    g_move = true;
+    clock.advance(16);
+    mgGameStep(1);
+    EXPECT_EQ(mgTickLogPressPresents().size(), 1u);
+    clock.advance(16);
+    mgGameStep(1);
+    EXPECT_EQ(mgTickLogPressPresents().size(), 1u);
+    mgTickLogEnable(0);
 }
 
 TEST_F(FrameStepTest, StepWithoutAdvanceRunsNothingAndDropsTheBacklog)

@@ -6,6 +6,7 @@
 #include "game/rider_pose.h"
 #include "game/rodeo_state.h"
 #include "game/task_work.h"
+#include "media/media_types.h"
 #include "media/sprite.h"
 #include "platform/keyboard.h"
 
@@ -146,8 +147,9 @@ void Ready()
     const float h = s * kCaptionHeight;
     SpriteNode* caption = g_rodeo.captionSprite;
     caption->stretch = 1;
-    caption->x = static_cast<int>((400.0f - w) * 0.5f + 4.0f);
-    caption->y = static_cast<int>((300.0f - h) * 0.5f);
+    // Centred on the picture, four pixels right of its middle.
+    caption->x = static_cast<int>((static_cast<float>(kPictureWidth) - w) * 0.5f + 4.0f);
+    caption->y = static_cast<int>((static_cast<float>(kPictureHeight) - h) * 0.5f);
     caption->right = static_cast<int>(static_cast<float>(caption->x) + w);
     caption->bottom = static_cast<int>(static_cast<float>(caption->y) + h);
     caption->visible = 1;

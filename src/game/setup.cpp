@@ -10,6 +10,7 @@
 #include "game/time_digits.h"
 #include "game/timer_task.h"
 #include "media/bitmap_object.h"
+#include "media/media_types.h"
 #include "media/palette.h"
 #include "media/sound.h"
 #include "media/sprite.h"
@@ -25,7 +26,7 @@ struct PermanentSprite {
     bool visible;
 };
 
-constexpr PermanentSprite kTitlePicture = {9001, {0, 0, 400, 300}, 0, 0, true};
+constexpr PermanentSprite kTitlePicture = {9001, kPictureRect, 0, 0, true}; // the whole picture
 constexpr PermanentSprite kLocationCaption = {8001, {152, 483, 268, 499}, 276, 279, true};
 constexpr PermanentSprite kRider = {31, {0, 0, 71, 120}, 175, 80, true};
 constexpr PermanentSprite kCaption = {6001, {0, 369, 364, 425}, 0, 0, false};

@@ -84,4 +84,38 @@ TEST(HttpServer, RequestReachesTheHandlerAsOurTypes)
     EXPECT_EQ(seen.clientAddress, "127.0.0.1");
 }
 
+// A replay upload: a few KB of any bytes in, any bytes out, neither read as a form.
+TEST(HttpServer, BinaryBodiesPassBothWaysUntouched)
+{
+    std::string upload;
+    for (int i = 0; i < 3000; ++i)
+        upload += static_cast<char>((i * 7) & 0xFF); // NULs, '&', '=', '%' among them
+    HttpRequest seen;
+    HttpServer server([&](const HttpRequest& request) {
+        seen = request;
+        HttpResponse response;
+        response.contentType = "application/octet-stream";
+        response.body = request.body + std::string("\0end", 4);
+        response.headers.push_back({"Content-Disposition", "attachment; filename=\"ride.mgr\""});
+        response.headers.push_back({"X-Bad", "split\r\nSet-Cookie: x"}); // never sent
+        return response;
+    }, nullptr, HttpServerLimits{});
+    ASSERT_TRUE(server.Bind("127.0.0.1", 0));
+    std::thread serving([&] { server.Run(); });
+    httplib::Client client("127.0.0.1", server.Port());
+    const httplib::Result result = client.Post("/replay?ride=1", upload, "application/octet-stream");
+    server.Stop();
+    serving.join();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(seen.body, upload);
+    EXPECT_EQ(seen.contentType, "application/octet-stream");
+    EXPECT_EQ(seen.Header("content-type"), "application/octet-stream");
+    EXPECT_EQ(seen.form.size(), 1u) << "only the query's field";
+    EXPECT_EQ(result->body, upload + std::string("\0end", 4));
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(result->get_header_value("Content-Disposition"), "attachment; filename=\"ride.mgr\"");
+    EXPECT_FALSE(result->has_header("X-Bad"));
+    EXPECT_FALSE(result->has_header("Set-Cookie"));
+}
+
 } // namespace

@@ -1,0 +1,345 @@
+// What a client on the open internet can send the server, byte by byte over loopback: every
+// request the protocol layer must refuse gets its status, leaves the server answering
+// /healthz meanwhile, stores nothing and is logged with its cause; what HTTP/1.1 allows
+// (pipelining, HEAD, chunked bodies) is answered as it says.
+#include "http_server.h"
+#include "ranking_app.h"
+#include "ranking_page.h"
+#include "ride_store_memory.h"
+#include "server_test_support.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A raw TCP client: what it sends is exactly what the test wrote.
+class RawClient {
+public:
+    explicit RawClient(int port)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const int one = 1;
+        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~RawClient() { close(m_fd); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool Connected() const { return m_connected; }
+
+    // False once the server has closed or reset the connection.
+    bool Send(const std::string& bytes)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Everything the server sends until it closes, or until the wait passes.
+    std::string ReadUntilClosed(std::chrono::milliseconds wait = std::chrono::seconds(5))
+    {
+        std::string in;
+        const auto end = Clock::now() + wait;
+        while (Clock::now() < end) {
+            pollfd p{m_fd, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            if (poll(&p, 1, static_cast<int>(left.count()) + 1) <= 0)
+                break;
+            char buffer[65536];
+            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            in.append(buffer, static_cast<size_t>(n));
+        }
+        return in;
+    }
+
+    // One answer with a Content-Length body (or none, for HEAD), read whole.
+    std::string ReadAnswer(bool head = false)
+    {
+        std::string in;
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < end) {
+            const size_t headEnd = in.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                const size_t at = in.find("Content-Length: ");
+                const size_t length = head || at == std::string::npos ? 0 : std::stoul(in.substr(at + 16));
+                if (in.size() >= headEnd + 4 + length)
+                    return in;
+            }
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char buffer[65536];
+            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            in.append(buffer, static_cast<size_t>(n));
+        }
+        return in;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+int StatusOf(const std::string& answer)
+{
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12)
+        return 0;
+    return std::stoi(answer.substr(9, 3));
+}
+
+struct Logged {
+    int status;
+    std::string note;
+};
+
+// The ranking behind a real HttpServer with a short request deadline, logging into a list.
+class ProtocolTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(HttpServerLimits{}); }
+    void TearDown() override { Stop(); }
+
+    void Start(HttpServerLimits limits)
+    {
+        limits.requestTimeoutMs = kDeadlineMs;
+        app = std::make_unique<RankingApp>(*store, clock.Get(), OpenLimits());
+        server = std::make_unique<HttpServer>(
+            [this](const HttpRequest& r) { return app->Serve(r); },
+            [this](const HttpRequest&, const HttpResponse& response, double) {
+                std::lock_guard lock(logMutex);
+                log.push_back({response.status, response.logNote});
+            },
+            limits);
+        ASSERT_TRUE(server->Bind("127.0.0.1", 0));
+        serving = std::thread([this] { server->Run(); });
+    }
+    void Stop()
+    {
+        if (!server)
+            return;
+        server->Stop();
+        serving.join();
+        server.reset();
+    }
+
+    // /healthz on a connection of its own: its status, and whether it came within 100 ms.
+    bool HealthAnswersQuickly()
+    {
+        const auto start = Clock::now();
+        RawClient client(server->Port());
+        client.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        const int status = StatusOf(client.ReadAnswer());
+        return status == 200 && Clock::now() - start <= std::chrono::milliseconds(100);
+    }
+
+    // The line the log holds for a status, "" when there is none.
+    std::string LoggedNote(int status)
+    {
+        std::lock_guard lock(logMutex);
+        for (const Logged& line : log) {
+            if (line.status == status)
+                return line.note.empty() ? "(no cause)" : line.note;
+        }
+        return "";
+    }
+
+    static constexpr int kDeadlineMs = 400;
+    std::unique_ptr<RideStore> store = OpenMemoryStore();
+    ManualClock clock;
+    std::unique_ptr<RankingApp> app;
+    std::unique_ptr<HttpServer> server;
+    std::thread serving;
+    std::mutex logMutex;
+    std::vector<Logged> log;
+};
+
+std::string Registration()
+{
+    return "Z=" + MessageFor(10'000, TokenOf(1)) + "&name=Miron";
+}
+
+std::string Post(const std::string& headers, const std::string& body)
+{
+    return "POST /cgi-bin/ranking/rdiv.cgi HTTP/1.1\r\nHost: x\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\n" + headers + "\r\n" + body;
+}
+
+std::string Chunk(const std::string& data)
+{
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+    return size + data + "\r\n";
+}
+
+std::string ManyHeaders(int count)
+{
+    std::string headers;
+    for (int i = 0; i < count; ++i)
+        headers += "X-Field-" + std::to_string(i) + ": v\r\n";
+    return headers;
+}
+
+TEST_F(ProtocolTest, RefusedRequestsGetTheirStatusStoreNothingAndAreLogged)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> parts; // sent one after another
+        int status;
+        const char* cause; // in the log line
+    } cases[] = {
+        {"request line over 8 KiB", {"GET /" + std::string(8200, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n"},
+         414, "request line too long"},
+        {"request line over 8 KiB, never ended", {"GET /" + std::string(9000, 'a')}, 414,
+         "request line too long"},
+        {"101 header fields", {"GET / HTTP/1.1\r\n" + ManyHeaders(101) + "\r\n"}, 431,
+         "too many header fields"},
+        {"17 KiB of header fields", {"GET / HTTP/1.1\r\nX-Big: " + std::string(17'000, 'b') + "\r\n\r\n"},
+         431, "header too large"},
+        {"header fields over 16 KiB, never ended",
+         {"GET / HTTP/1.1\r\n", "X-Big: " + std::string(17'000, 'b')}, 431, "header too large"},
+        {"a 10 GB Content-Length, refused before its body",
+         {Post("Content-Length: 10000000000\r\n", "Z=")}, 413, "body over the limit"},
+        {"a chunked body counted as it comes",
+         {Post("Transfer-Encoding: chunked\r\n", Chunk(Registration())),
+          Chunk("&pad=" + std::string(3000, 'p')), Chunk(std::string(3000, 'p')), "0\r\n\r\n"},
+         413, "body over the limit"},
+        {"two differing Content-Lengths",
+         {Post("Content-Length: " + std::to_string(Registration().size()) + "\r\nContent-Length: 5\r\n",
+               Registration())},
+         400, "Content-Length"},
+        {"chunked with Content-Length",
+         {Post("Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", Chunk(Registration()) + "0\r\n\r\n")},
+         400, "Transfer-Encoding"},
+        {"a coding other than chunked",
+         {Post("Transfer-Encoding: gzip\r\n", Registration())}, 400, "Transfer-Encoding"},
+        {"a head not done within the deadline", {"GET /cgi-bin/ranking/rdiv.cgi HTTP/1.1\r\nHost"},
+         408, "deadline"},
+        {"a body not done within the deadline",
+         {Post("Content-Length: " + std::to_string(Registration().size()) + "\r\n",
+               Registration().substr(0, 20))},
+         408, "deadline"},
+        {"not HTTP", {"HELLO\r\n\r\n"}, 400, "malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(logMutex);
+            log.clear();
+        }
+        RawClient client(server->Port());
+        ASSERT_TRUE(client.Connected());
+        for (const std::string& part : c.parts) {
+            if (!client.Send(part))
+                break; // refused before the rest; the answer is waiting
+        }
+        // While the bad request is still open (or refused), others are served.
+        EXPECT_TRUE(HealthAnswersQuickly());
+        const std::string answer = client.ReadUntilClosed();
+        EXPECT_EQ(StatusOf(answer), c.status) << answer.substr(0, 200);
+        EXPECT_NE(answer.find("Connection: close"), std::string::npos);
+        EXPECT_EQ(store->Count(), 0) << "nothing stored";
+        const std::string note = LoggedNote(c.status);
+        EXPECT_NE(note.find(c.cause), std::string::npos) << "logged: " << note;
+    }
+}
+
+TEST_F(ProtocolTest, PipelinedRequestsAreAnsweredInOrder)
+{
+    RawClient client(server->Port());
+    const std::string form = Registration();
+    ASSERT_TRUE(client.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n" +
+                            Post("Content-Length: " + std::to_string(form.size()) + "\r\n", form) +
+                            "GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n"
+                            "GET /api/ranking HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::string answers = client.ReadUntilClosed();
+    std::vector<int> statuses;
+    for (size_t at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1))
+        statuses.push_back(std::stoi(answers.substr(at + 9, 3)));
+    EXPECT_EQ(statuses, (std::vector<int>{200, 303, 404, 200}));
+    EXPECT_NE(answers.find("\"count\":1"), std::string::npos) << "the last saw the registration";
+}
+
+TEST_F(ProtocolTest, HeadIsAnsweredOnEveryGetPathWithoutTheBody)
+{
+    for (const char* path : {"/", kRankingPath, kApiPath, kHealthPath, "/cgi-bin/ranking/rdiv.cgi?page=1"}) {
+        SCOPED_TRACE(path);
+        RawClient client(server->Port());
+        client.Send(std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        const std::string got = client.ReadAnswer();
+        client.Send(std::string("HEAD ") + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        const std::string head = client.ReadAnswer(true);
+        EXPECT_EQ(StatusOf(head), StatusOf(got));
+        EXPECT_EQ(StatusOf(head), 200);
+        const std::string lengthOf = head.substr(head.find("Content-Length: "), 24);
+        EXPECT_NE(got.find(lengthOf), std::string::npos) << "the GET's length";
+        EXPECT_EQ(head.size(), head.find("\r\n\r\n") + 4) << "no body";
+        // The connection goes on after a HEAD.
+        client.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(StatusOf(client.ReadAnswer()), 200);
+    }
+}
+
+TEST_F(ProtocolTest, AChunkedFormWithinTheLimitIsRead)
+{
+    const std::string form = Registration();
+    RawClient client(server->Port());
+    client.Send(Post("Transfer-Encoding: chunked\r\n",
+                     Chunk(form.substr(0, 10)) + Chunk(form.substr(10)) + "0\r\n\r\n"));
+    EXPECT_EQ(StatusOf(client.ReadAnswer()), 303);
+    EXPECT_EQ(store->Count(), 1);
+}
+
+TEST_F(ProtocolTest, OneAddressHoldsOnlySoManyConnections)
+{
+    Stop();
+    HttpServerLimits limits;
+    limits.maxConnectionsPerAddress = 3;
+    Start(limits);
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(std::make_unique<RawClient>(server->Port()));
+    RawClient refused(server->Port());
+    const std::string answer = refused.ReadUntilClosed();
+    EXPECT_EQ(StatusOf(answer), 503) << answer;
+    EXPECT_NE(LoggedNote(503).find("too many connections from this address"), std::string::npos);
+    held.pop_back(); // one closes: another may come, once the server has seen it go
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
+        RawClient again(server->Port());
+        again.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        status = StatusOf(again.ReadAnswer());
+        if (status != 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(status, 200);
+}
+
+} // namespace

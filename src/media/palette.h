@@ -5,7 +5,6 @@
 #include "media/media_types.h"
 #include "platform/system_palette.h"
 
-#include <cstdint>
 #include <string>
 
 // The game palette (MgContext::palette): the logical palette realised on an 8-bit screen.

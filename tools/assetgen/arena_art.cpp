@@ -220,7 +220,7 @@ void drawBanner(QPainter& p, double cx, const QString& text, const QColor& back,
     });
 }
 
-void drawWall(QPainter& p) {
+void drawWall(QPainter& p, bool english) {
     QLinearGradient wall(0, kWallTop, 0, kWallBottom);
     wall.setColorAt(0, QColor(176, 116, 72));
     wall.setColorAt(1, QColor(132, 84, 52));
@@ -229,7 +229,8 @@ void drawWall(QPainter& p) {
         p.fillRect(QRectF(x, kWallTop, 1, kWallBottom - kWallTop), QColor(100, 62, 40));
     }
     p.fillRect(QRectF(0, kWallTop, kStrip, 2), QColor(96, 60, 40));
-    drawBanner(p, 140, QStringLiteral("ミロンのロデオ"), QColor(250, 236, 200), QColor(190, 30, 30));
+    drawBanner(p, 140, english ? QStringLiteral("MIRON'S RODEO") : QStringLiteral("ミロンのロデオ"),
+               QColor(250, 236, 200), QColor(190, 30, 30));
     drawBanner(p, 340, QStringLiteral("TAPPERHOUSE"), QColor(200, 40, 40), QColor(255, 250, 236));
     drawBanner(p, 950, QStringLiteral("RODEO  ★  YEE-HAW!"), QColor(40, 60, 130), QColor(255, 220, 80));
 }
@@ -358,22 +359,22 @@ void drawDirt(QPainter& p) {
 
 } // namespace
 
-QImage drawArenaStrip() {
+QImage drawArenaStrip(bool english) {
     QImage strip(kStrip, kPanelHeight, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::black);
     QPainter p(&strip);
     prepare(p);
     drawSky(p);
     drawGrandstand(p);
-    drawWall(p);
+    drawWall(p, english);
     drawFence(p);
     drawChutes(p);
     drawDirt(p);
     return strip;
 }
 
-QImage drawBackgroundSheet() {
-    const QImage strip = drawArenaStrip();
+QImage drawBackgroundSheet(bool english) {
+    const QImage strip = drawArenaStrip(english);
     QImage sheet(kSheetWidth, kBgHeight, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&sheet);
     for (int i = 0; i < kPanelCount; ++i) {

@@ -7,10 +7,11 @@
 
 namespace assetgen {
 
-// The whole strip, 1200 x 350; x wraps around (column 1200 is column 0).
-QImage drawArenaStrip();
+// The whole strip, 1200 x 350; x wraps around (column 1200 is column 0). English: the
+// banner with the game's name carries its English name.
+QImage drawArenaStrip(bool english = false);
 
 // The bg sheet's art: panels 0, 1 and 2 of the strip stacked (400 x 1050).
-QImage drawBackgroundSheet();
+QImage drawBackgroundSheet(bool english = false);
 
 } // namespace assetgen

@@ -29,9 +29,10 @@ int fail(const std::vector<std::string>& problems) {
 void writeSheets(const Sheets& sheets, const std::string& dir, std::vector<std::string>& problems) {
     const std::pair<const char*, const IndexedImage*> files[] = {
         {"bg.bmp", &sheets.bg}, {"miron.bmp", &sheets.miron}, {"cow.bmp", &sheets.cow}, {"parts.bmp", &sheets.parts},
-        {"en/parts.bmp", &sheets.partsEnglish}};
+        {"en/parts.bmp", &sheets.partsEnglish}, {"en/bg.bmp", &sheets.bgEnglish}};
     Sheets back;
-    IndexedImage* targets[] = {&back.bg, &back.miron, &back.cow, &back.parts, &back.partsEnglish};
+    IndexedImage* targets[] = {&back.bg,    &back.miron,        &back.cow,
+                               &back.parts, &back.partsEnglish, &back.bgEnglish};
     QDir().mkpath(QString::fromStdString(dir + "/en"));
     int i = 0;
     for (const auto& [name, image] : files) {

@@ -139,6 +139,7 @@ Sheets makeSheets(std::vector<std::string>& problems) {
     sheets.parts = palette.quantise(partsArt);
     // Not part of the colour table's making: the English words use the colours of the rest.
     sheets.partsEnglish = palette.quantise(drawPartsSheet(nostrils, Words::English));
+    sheets.bgEnglish = palette.quantise(drawBackgroundSheet(true));
     // The dot square is exactly the rope colour, so every copied dot looks alike.
     const uint8_t ropeIndex = palette.nearest(rope);
     for (int y = kRopeDot.top; y < kRopeDot.bottom; ++y) {
@@ -160,7 +161,8 @@ void checkSheets(const Sheets& s, std::vector<std::string>& problems) {
                          {"miron.bmp", &s.miron, kMironHeight},
                          {"cow.bmp", &s.cow, kCowHeight},
                          {"parts.bmp", &s.parts, kPartsHeight},
-                         {"en/parts.bmp", &s.partsEnglish, kPartsHeight}};
+                         {"en/parts.bmp", &s.partsEnglish, kPartsHeight},
+                         {"en/bg.bmp", &s.bgEnglish, kBgHeight}};
     for (const Named& n : all) {
         if (n.image->width != kSheetWidth || n.image->height != n.height) {
             problems.push_back(std::string(n.name) + ": wrong size");

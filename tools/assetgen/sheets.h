@@ -17,6 +17,7 @@ namespace assetgen {
 struct Sheets {
     IndexedImage bg, miron, cow, parts;
     IndexedImage partsEnglish; // the parts sheet with English words, in the same colours
+    IndexedImage bgEnglish;    // the background with the banner's English words
     std::array<Rgb, 256> table{};
 };
 

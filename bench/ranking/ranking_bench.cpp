@@ -75,7 +75,8 @@ struct DbFigures {
 DbFigures MeasureDb(const char* label, const std::string& server, const std::string& db)
 {
     Process p = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", db,
-                             "--address-limit", "0", "--token-limit", "0"});
+                             "--address-limit", "0", "--token-limit", "0",
+                             "--new-player-limit", "0"});
     DbFigures f;
     if (p.port == 0)
         return f;
@@ -139,7 +140,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> fixed = {server, "--quiet", "--listen", "127.0.0.1:0",
                                             "--db", conninfo, "--threads", "4",
                                             "--db-connections", "4", "--page-cache-ms", "0",
-                                            "--address-limit", "0", "--token-limit", "0"};
+                                            "--address-limit", "0", "--token-limit", "0",
+                                            "--new-player-limit", "0"};
     std::vector<Process> processes;
     std::vector<int> ports;
     std::vector<Throughput> reads, registrations;

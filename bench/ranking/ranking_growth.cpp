@@ -165,7 +165,8 @@ Figures Measure(const char* label, const std::string& server, const std::string&
     Figures f;
     f.players = n;
     LaunchedServer p = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", db,
-                                    "--address-limit", "0", "--token-limit", "0"});
+                                    "--address-limit", "0", "--token-limit", "0",
+                                    "--new-player-limit", "0"});
     if (p.port == 0)
         return f;
     // New players, rides anywhere in the preloaded spread.

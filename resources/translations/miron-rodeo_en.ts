@@ -127,6 +127,10 @@
         <translation>The game&apos;s resources are damaged.</translation>
     </message>
     <message>
+        <source>ゲームのファイルを書き出せません。</source>
+        <translation>The game&apos;s files cannot be written.</translation>
+    </message>
+    <message>
         <source>DirectX の初期化に失敗しました。</source>
         <translation>The graphics could not be initialised.</translation>
     </message>

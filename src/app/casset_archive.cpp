@@ -84,6 +84,7 @@ int CAssetArchive::Extract(unsigned id)
     if (!platform::readQtResource(platform::qtResourcePath("PACK_DATA", std::to_string(id & 0xFFFF)),
                                   &resource)) {
         m_strFailure = "the archive resource is missing";
+        m_bFilesFailed = 0;
         return 0;
     }
     return ExtractBytes(resource.data(), resource.size());
@@ -95,8 +96,10 @@ bool CAssetArchive::PrepareDirectory(std::string* directory)
         *directory = m_directory;
         return true;
     }
-    if (m_folder.path().empty() && !m_folder.create(platform::privateFolderPath(), &m_strFailure))
+    if (m_folder.path().empty() && !m_folder.create(platform::privateFolderPath(), &m_strFailure)) {
+        m_bFilesFailed = 1;
         return false;
+    }
     *directory = m_folder.path();
     return true;
 }
@@ -105,6 +108,7 @@ int CAssetArchive::ExtractBytes(const uint8_t* bytes, size_t length)
 {
     Release();
     m_strFailure.clear();
+    m_bFilesFailed = 0;
     std::vector<AssetArchiveItem> items;
     // The whole archive is checked before the first file is made, so a damaged one leaves
     // no file behind.
@@ -118,7 +122,7 @@ int CAssetArchive::ExtractBytes(const uint8_t* bytes, size_t length)
     bool complete = true;
     for (const AssetArchiveItem& item : items) {
         platform::TempFile file;
-        if (!file.create("mgr", directory)) {
+        if (!file.create(platform::kCopyFilePrefix, directory)) {
             m_strFailure = directory + ": " + std::strerror(file.lastError());
             complete = false;
             break;
@@ -136,6 +140,7 @@ int CAssetArchive::ExtractBytes(const uint8_t* bytes, size_t length)
         }
     }
     if (!complete) {
+        m_bFilesFailed = 1;
         // Some file could not be made or written: give back what was made.
         m_bLoaded = 1;
         Release();

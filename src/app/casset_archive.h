@@ -64,6 +64,11 @@ public:
     // Why the last extraction failed: the folder or file and the system's reason, or that
     // the archive is damaged. Empty after a success.
     const std::string& FailureCause() const { return m_strFailure; }
+    // 1 when the last extraction failed for want of a folder or file to write, not for the
+    // archive itself.
+    int FilesFailed() const { return m_bFilesFailed; }
+    // Why the private folder was not used and where the files went instead; empty when it was.
+    const std::string& FolderNotice() const { return m_folder.notice(); }
     const std::vector<std::unique_ptr<AssetEntry>>& Entries() const { return m_entries; }
 
     // Where the files go; empty (the default) is a subfolder of the private folder.
@@ -81,6 +86,7 @@ private:
     std::string m_directory;
     platform::CopyFolder m_folder; // this copy's subfolder, made at the first extraction
     std::string m_strFailure;
+    int m_bFilesFailed = 0;
 };
 
 // A unique file name with the prefix in the directory (the system's temporary directory when

@@ -210,14 +210,23 @@ void CMgFrame::OnStartGame()
     repaint();
     const QString caption = QString::fromStdString(m_info.title);
     if (m_info.usesArchive && !m_archive.Extract(kArchiveResourceId)) {
-        // The box keeps the program's one message; what went wrong is for whoever can fix it.
         std::fprintf(stderr, "miron-rodeo: the assets could not be extracted: %s\n",
                      m_archive.FailureCause().c_str());
-        platform::showMessageBox({QT_TRANSLATE_NOOP("Mg", "リソースが壊れています。"), m_info.title,
-                                  platform::MessageIcon::Hand});
+        // A damaged archive keeps the program's own message; a folder or file that cannot be
+        // written is no fault of the resources, and the box names it.
+        if (m_archive.FilesFailed()) {
+            platform::showMessageBox({QT_TRANSLATE_NOOP("Mg", "ゲームのファイルを書き出せません。"),
+                                      m_info.title, platform::MessageIcon::Hand, false,
+                                      m_archive.FailureCause()});
+        } else {
+            platform::showMessageBox({QT_TRANSLATE_NOOP("Mg", "リソースが壊れています。"), m_info.title,
+                                      platform::MessageIcon::Hand});
+        }
         DestroyMainWindow();
         return;
     }
+    if (!m_archive.FolderNotice().empty())
+        std::fprintf(stderr, "miron-rodeo: %s\n", m_archive.FolderNotice().c_str());
     // The pictures with words in the player's language, where there are any; without them the
     // game's own serve.
     if (const unsigned localised = mgLocalisedArchiveId(mgUiLanguage()); localised != 0)

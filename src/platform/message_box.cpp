@@ -13,7 +13,8 @@ void showMessageBox(const MessageBoxRequest& request)
         g_handler(request);
         return;
     }
-    std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    std::fprintf(stderr, "[%s] %s%s%s\n", request.caption.c_str(), request.text.c_str(),
+                 request.detail.empty() ? "" : "\n", request.detail.c_str());
 }
 
 void setMessageBoxHandler(MessageBoxHandler handler) { g_handler = std::move(handler); }

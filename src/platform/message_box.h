@@ -18,6 +18,7 @@ struct MessageBoxRequest {
     std::string caption;
     MessageIcon icon = MessageIcon::Hand;
     bool systemModal = false;
+    std::string detail; // shown as it is below the text (a path and the system's reason)
 };
 
 using MessageBoxHandler = std::function<void(const MessageBoxRequest&)>;

@@ -2,14 +2,15 @@
 
 #include "platform/temp_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <random>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,48 +19,108 @@
 namespace platform {
 namespace {
 
-constexpr const char* kLockName = "/.lock";
+constexpr char kLockName[] = ".lock";
+constexpr char kCopyPrefix[] = "copy-";
+constexpr size_t kUniqueLength = 6; // the characters that make a name unique
+constexpr int kNameTries = 100;
 
-std::string reason(const std::string& folder, int error)
+// prefix followed by exactly six letters or digits, as the unique names made here and by
+// mkostemp are.
+bool isUniqueName(std::string_view name, std::string_view prefix)
 {
-    return folder + ": " + std::strerror(error);
-}
-
-// A folder of our own that no one else may enter: made when missing, else checked.
-bool ensurePrivateDirectory(const std::string& dir, std::string* error)
-{
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        *error = reason(dir, errno);
+    if (name.size() != prefix.size() + kUniqueLength || name.substr(0, prefix.size()) != prefix)
         return false;
-    }
-    struct stat st = {};
-    if (::lstat(dir.c_str(), &st) != 0) {
-        *error = reason(dir, errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-        *error = dir + ": not a private folder of this user's (a link, another user's, or open "
-                       "to others)";
-        return false;
+    for (const char c : name.substr(prefix.size())) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
     }
     return true;
 }
 
-// Opens and locks a subfolder's lock file without waiting; -1 when someone holds it or it
-// cannot be opened (errno tells which).
-int lockCopy(const std::string& folder, bool create)
+bool isCopyFile(std::string_view name)
 {
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT | O_EXCL : 0);
-    const int fd = ::open((folder + kLockName).c_str(), flags, 0600);
+    return name == kLockName || isUniqueName(name, kCopyFilePrefix);
+}
+
+std::string uniqueSuffix()
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device device;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+    std::string suffix;
+    for (size_t i = 0; i < kUniqueLength; ++i)
+        suffix += kChars[pick(device)];
+    return suffix;
+}
+
+// Makes a new owner-only folder "<prefix>XXXXXX" in parentFd; its name, or empty with errno set.
+std::string makeUniqueFolder(int parentFd, const std::string& prefix)
+{
+    for (int i = 0; i < kNameTries; ++i) {
+        std::string name = prefix + uniqueSuffix();
+        if (::mkdirat(parentFd, name.c_str(), 0700) == 0)
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+std::pair<std::string, std::string> splitPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A copy's lock: opened (made with `create`) and taken without waiting; -1 when someone
+// holds it or it cannot be opened (errno tells which).
+int lockCopy(int folderFd, bool create)
+{
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0);
+    const int fd = ::openat(folderFd, kLockName, flags, 0600);
     if (fd < 0)
         return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int saved = errno;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int saved = S_ISREG(st.st_mode) ? errno : EWOULDBLOCK;
         ::close(fd);
         errno = saved;
         return -1;
     }
     return fd;
+}
+
+// Sweeps the copies' subfolders in the folder `name` of parentFd, and with `removeWhenEmpty`
+// that folder too when nothing is left in it; how many subfolders went.
+int sweepFolder(int parentFd, const std::string& name, bool removeWhenEmpty)
+{
+    std::string ignored;
+    const FolderHandle folder = openOwnFolder(parentFd, name, name, false, &ignored);
+    if (!folder.isOpen())
+        return 0;
+    int removed = 0;
+    for (const std::string& copyName : folderNames(folder.fd())) {
+        if (!isUniqueName(copyName, kCopyPrefix))
+            continue;
+        const FolderHandle copy = openOwnFolder(folder.fd(), copyName, copyName, false, &ignored);
+        if (!copy.isOpen())
+            continue;
+        const int lockFd = lockCopy(copy.fd(), false);
+        // Nobody holds the lock, or there is none: a copy that ended before it could lock.
+        if (lockFd >= 0 || errno == ENOENT) {
+            removeOwnFiles(copy.fd(), isCopyFile);
+            if (removeEmptyFolder(folder.fd(), copyName))
+                ++removed;
+        }
+        if (lockFd >= 0)
+            ::close(lockFd);
+    }
+    if (removeWhenEmpty)
+        removeEmptyFolder(parentFd, name);
+    return removed;
 }
 
 } // namespace
@@ -77,7 +138,7 @@ std::string privateFolderPath()
         root = systemTempDirectory();
     if (root.empty())
         return {};
-    if (root.back() == '/')
+    if (root.size() > 1 && root.back() == '/')
         root.pop_back();
     return root + "/mgr-" + std::to_string(::geteuid());
 }
@@ -87,29 +148,57 @@ CopyFolder::~CopyFolder() { remove(); }
 bool CopyFolder::create(const std::string& base, std::string* error)
 {
     remove();
+    m_notice.clear();
     if (base.empty()) {
         *error = "no runtime or temporary folder to extract into";
         return false;
     }
-    if (!ensurePrivateDirectory(base, error))
-        return false;
-    std::string pattern = base + "/copy-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) {
-        *error = reason(base, errno);
+    const auto [rootPath, baseName] = splitPath(base);
+    FolderHandle root(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.isOpen()) {
+        *error = rootPath + ": " + std::strerror(errno);
         return false;
     }
-    const std::string folder(name.data());
-    const int fd = lockCopy(folder, true);
-    if (fd < 0) {
-        *error = reason(folder, errno);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+    std::string cause;
+    FolderHandle folder = openOwnFolder(root.fd(), baseName, base, true, &cause);
+    std::string folderName = baseName;
+    if (!folder.isOpen()) {
+        // Whatever holds the name is left as it is; this run takes a fresh folder beside it.
+        folderName = makeUniqueFolder(root.fd(), baseName + "-");
+        if (folderName.empty()) {
+            *error = cause + "; no fresh folder in " + rootPath + " either: " + std::strerror(errno);
+            return false;
+        }
+        folder = openOwnFolder(root.fd(), folderName, rootPath + "/" + folderName, false, error);
+        if (!folder.isOpen())
+            return false;
+        m_notice = cause + "; it is left as it is and the game's files go to " + rootPath + "/" +
+                   folderName + " instead";
+    }
+    const std::string folderPath = rootPath + "/" + folderName;
+    const std::string copyName = makeUniqueFolder(folder.fd(), kCopyPrefix);
+    if (copyName.empty()) {
+        *error = folderPath + ": " + std::strerror(errno);
+        removeEmptyFolder(root.fd(), folderName);
         return false;
     }
-    m_path = folder;
-    m_lockFd = fd;
+    const std::string copyPath = folderPath + "/" + copyName;
+    FolderHandle copy = openOwnFolder(folder.fd(), copyName, copyPath, false, error);
+    const int lockFd = copy.isOpen() ? lockCopy(copy.fd(), true) : -1;
+    if (lockFd < 0) {
+        if (copy.isOpen())
+            *error = copyPath + ": " + std::strerror(errno);
+        removeEmptyFolder(folder.fd(), copyName);
+        removeEmptyFolder(root.fd(), folderName);
+        return false;
+    }
+    m_root = std::move(root);
+    m_base = std::move(folder);
+    m_folder = std::move(copy);
+    m_baseName = folderName;
+    m_folderName = copyName;
+    m_path = copyPath;
+    m_lockFd = lockFd;
     return true;
 }
 
@@ -117,44 +206,33 @@ void CopyFolder::remove()
 {
     if (m_path.empty())
         return;
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    removeOwnFiles(m_folder.fd(), isCopyFile);
+    removeEmptyFolder(m_base.fd(), m_folderName);
     // The lock goes last, so that no sweep ever sees the folder unlocked while it is ours.
     ::close(m_lockFd);
     m_lockFd = -1;
     // The private folder itself goes too when no other copy's folder is in it.
-    ::rmdir(std::filesystem::path(m_path).parent_path().c_str());
+    removeEmptyFolder(m_root.fd(), m_baseName);
+    m_folder = FolderHandle();
+    m_base = FolderHandle();
+    m_root = FolderHandle();
     m_path.clear();
 }
 
 int sweepLeftoverCopies(const std::string& base)
 {
-    DIR* dir = base.empty() ? nullptr : ::opendir(base.c_str());
-    if (!dir)
+    if (base.empty())
         return 0;
-    std::vector<std::string> gone;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
+    const auto [rootPath, baseName] = splitPath(base);
+    const FolderHandle root(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.isOpen())
+        return 0;
+    int removed = sweepFolder(root.fd(), baseName, false);
+    // Fresh folders that copies since gone took in place of a base they could not use.
+    for (const std::string& name : folderNames(root.fd())) {
+        if (!isUniqueName(name, baseName + "-"))
             continue;
-        const std::string folder = base + "/" + name;
-        struct stat st = {};
-        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            continue;
-        const int fd = lockCopy(folder, false);
-        if (fd >= 0) {
-            gone.push_back(folder); // no one holds it: its copy has ended
-            ::close(fd);
-        } else if (errno == ENOENT) {
-            gone.push_back(folder); // a copy that ended before it could lock its folder
-        }
-    }
-    ::closedir(dir);
-    int removed = 0;
-    for (const std::string& folder : gone) {
-        std::error_code ec;
-        if (std::filesystem::remove_all(folder, ec) > 0 && !ec)
-            ++removed;
+        removed += sweepFolder(root.fd(), name, true);
     }
     return removed;
 }

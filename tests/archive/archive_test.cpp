@@ -286,22 +286,27 @@ TEST(AssetArchive, FailureNamesTheFolderAndTheReason)
     const std::vector<uint8_t> good = makeArchive(kNine);
     EXPECT_EQ(archive.ExtractBytes(good.data(), good.size()), 0);
     EXPECT_EQ(archive.FailureCause(), "/nonexistent-folder-for-mgr: No such file or directory");
+    EXPECT_EQ(archive.FilesFailed(), 1);
 
     const std::vector<uint8_t> damaged(good.begin(), good.begin() + 20);
     EXPECT_EQ(archive.ExtractBytes(damaged.data(), damaged.size()), 0);
     EXPECT_EQ(archive.FailureCause(), "the archive resource is damaged");
 
     archive.SetDirectory({});
+    EXPECT_EQ(archive.FilesFailed(), 0) << "a damaged archive is no fault of the folder";
     ScratchDir dir;
     setenv("TMPDIR", dir.path().c_str(), 1);
     unsetenv("XDG_RUNTIME_DIR");
-    // A folder open to others in the private folder's place is not used.
+    // A file in the private folder's place is left alone; the files go to a fresh folder and
+    // the notice says why.
     const std::string base = platform::privateFolderPath();
-    fs::create_directory(base);
-    fs::permissions(base, fs::perms::all);
-    EXPECT_EQ(archive.ExtractBytes(good.data(), good.size()), 0);
-    EXPECT_EQ(archive.FailureCause().rfind(base + ": not a private", 0), 0u)
-        << archive.FailureCause();
+    std::ofstream(base) << "a player's file";
+    EXPECT_EQ(archive.ExtractBytes(good.data(), good.size()), 1) << archive.FailureCause();
+    EXPECT_EQ(archive.FolderNotice().rfind(base + ": not a folder", 0), 0u) << archive.FolderNotice();
+    EXPECT_NE(fs::path(archive.Find("bg.bmp")).parent_path().parent_path(), fs::path(base));
+    archive.Release();
+    std::ifstream in(base);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a player's file");
     unsetenv("TMPDIR");
 }
 

@@ -25,7 +25,10 @@ void showQtMessageBox(const MessageBoxRequest& request)
 {
     QMessageBox box(request.icon == MessageIcon::Exclamation ? QMessageBox::Warning
                                                               : QMessageBox::Critical,
-                    translated(request.caption), translated(request.text),
+                    translated(request.caption),
+                    request.detail.empty()
+                        ? translated(request.text)
+                        : translated(request.text) + QLatin1Char('\n') + QString::fromStdString(request.detail),
                     QMessageBox::Ok, QApplication::activeWindow());
     if (request.systemModal)
         box.setWindowModality(Qt::ApplicationModal);

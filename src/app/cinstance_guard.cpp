@@ -27,3 +27,9 @@ int CInstanceGuard::Acquire(const char* code, CMgFrame* frame, int bringForward)
     }
     return 0;
 }
+
+void CInstanceGuard::StopAnswering()
+{
+    if (m_instance)
+        m_instance->stopAnswering();
+}

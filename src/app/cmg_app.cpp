@@ -163,6 +163,7 @@ int CMgApp::OnIdle(long count)
 
 void CMgApp::PostQuitMessage(int exitCode)
 {
+    StopAnsweringLaterCopies();
     QCoreApplication::postEvent(this, new QuitEvent(exitCode), Qt::LowEventPriority);
 }
 

@@ -42,6 +42,10 @@ public:
     // Ends the loop after the messages already queued, like a posted quit message.
     void PostQuitMessage(int exitCode);
 
+    // The program has begun to end (a signal, the quit message): a copy started now takes
+    // over instead of asking this one to come forward.
+    void StopAnsweringLaterCopies() { m_guard.StopAnswering(); }
+
     // The application object, or nullptr before it exists.
     static CMgApp* Instance();
 

@@ -70,6 +70,7 @@ int main(int argc, char** argv)
     // start-up (the opening effect) the end waits for the run loop, which alone can end.
     bool running = false;
     std::function<void()> terminate = [&app, &terminate, &running] {
+        app.StopAnsweringLaterCopies();
         QWidget* modal = QApplication::activeModalWidget();
         if (modal)
             modal->close();

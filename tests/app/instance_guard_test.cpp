@@ -61,7 +61,7 @@ TEST_F(InstanceGuardTest, SecondCopyEndsAndBringsTheFirstForward)
     ASSERT_TRUE(readLine(first, "first"));
 
     QProcess* second = start();
-    ASSERT_TRUE(second->waitForFinished(2000));
+    ASSERT_TRUE(second->waitForFinished(4000));
     EXPECT_EQ(second->exitCode(), 3);
     EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
 

@@ -1,11 +1,14 @@
 #include "platform/sdl/sdl_sound_device.h"
 
+#include "platform/debug_output.h"
 #include "platform/sound_device.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <cstring>
+#include <string>
 
 namespace platform {
 namespace {
@@ -74,6 +77,16 @@ private:
     SDL_AudioDeviceID m_device = 0;
     bool m_resting = false;
 };
+
+// ALSA writes each failed step of opening a missing card to stderr itself; a game without a
+// sound card runs silent, and says so in one debug line instead.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+std::unique_ptr<SoundDevice> noDevice(const char* step)
+{
+    debugOutput(std::string("no sound device, the game runs silent: ") + step + ": " + SDL_GetError() + "\n");
+    return nullptr;
+}
 
 // SDL's sample format for a file's format record; 0 when it has none.
 SDL_AudioFormat sdlFormatOf(const AudioFormat& f)
@@ -144,11 +157,13 @@ public:
             return nullptr;
         // SDL would otherwise take over SIGINT and SIGTERM, and Ctrl-C would no longer end us.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        snd_lib_error_set_handler(quietAlsa);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return nullptr;
+            return noDevice("audio");
         if (Mix_OpenAudio(kMixFrequency, AUDIO_S16SYS, kMixChannels, kMixChunkFrames) != 0) {
+            std::unique_ptr<SoundDevice> none = noDevice("mixer");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return nullptr;
+            return none;
         }
         auto device = std::unique_ptr<SdlSoundDevice>(new SdlSoundDevice);
         Mix_QuerySpec(&device->m_frequency, &device->m_format, &device->m_channels);

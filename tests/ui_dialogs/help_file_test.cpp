@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 struct PathCase {
@@ -81,7 +83,8 @@ TEST(OpenHelp, OpensThePageBesideTheProgramOrSaysItIsMissing)
     const std::string helpPath =
         mgHelpFilePath(QCoreApplication::applicationFilePath().toStdString());
     const QString page = QString::fromStdString(helpPath);
-    test::UrlRecorder viewer({QStringLiteral("file")});
+    auto recorder = std::make_unique<test::UrlRecorder>(std::vector<QString>{QStringLiteral("file")});
+    const test::UrlRecorder& viewer = *recorder;
     test::MessageBoxRecorder boxes;
 
     QFile::remove(page);
@@ -111,11 +114,20 @@ TEST(OpenHelp, OpensThePageBesideTheProgramOrSaysItIsMissing)
     // The page beside the program comes first.
     writePage(page);
     EXPECT_TRUE(OpenHelpFile(test::RodeoInfo()));
-    QFile::remove(page);
-    QFile::remove(installed);
     ASSERT_EQ(viewer.urls.size(), 2u);
     EXPECT_EQ(viewer.urls[1].toLocalFile().toStdString(), helpPath);
     EXPECT_EQ(boxes.boxes.size(), 2u);
+
+    // No program to show the page (the offscreen platform has none of its own): the player
+    // is told as the link control tells it.
+    recorder.reset();
+    EXPECT_FALSE(OpenHelpFile(test::RodeoInfo()));
+    QFile::remove(page);
+    QFile::remove(installed);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[2].text, "リンクのオープンに失敗しました");
+    EXPECT_EQ(boxes.boxes[2].caption, "エラー");
+    EXPECT_EQ(boxes.boxes[2].icon, platform::MessageIcon::Hand);
 }
 
 } // namespace

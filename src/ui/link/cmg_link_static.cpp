@@ -1,7 +1,7 @@
 #include "ui/link/cmg_link_static.h"
 
-#include "platform/message_box.h"
 #include "platform/open_url.h"
+#include "ui/link/open_failure.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -133,10 +133,7 @@ bool CMgLinkStatic::OpenLink()
     if (!opened) {
         // The box takes the mouse: the pointer is no longer over the link.
         SetHovering(false);
-        QApplication::beep();
-        platform::showMessageBox(
-            {QT_TRANSLATE_NOOP("Mg", "リンクのオープンに失敗しました"), QT_TRANSLATE_NOOP("Mg", "エラー"),
-             platform::MessageIcon::Hand});
+        mgReportOpenFailure();
     }
     return opened;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/open_url.h"
+#include "ui/link/open_failure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +52,10 @@ bool OpenHelpFile(const MgGameInfo& info)
                                   platform::MessageIcon::Hand});
         return false;
     }
-    // Whether a viewer started is not reported.
-    platform::openLocalFile(help);
+    // No program to show the page: the player is told, as for a link.
+    if (!platform::openLocalFile(help)) {
+        mgReportOpenFailure();
+        return false;
+    }
     return true;
 }

@@ -21,6 +21,6 @@ std::string mgHelpFilePath(const std::string& programPath);
 std::string mgInstalledHelpFilePath(const std::string& programPath);
 
 // Opens the help page for the running program, the one beside it first; when both are missing
-// shows
-// "ヘルプファイルが見つかりません。" captioned with the game's title. True when opened.
+// shows "ヘルプファイルが見つかりません。" captioned with the game's title, and when no program
+// can show it, the link control's failure box (open_failure.h). True when opened.
 bool OpenHelpFile(const MgGameInfo& info);

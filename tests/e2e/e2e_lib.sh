@@ -17,6 +17,11 @@ export TMPDIR=$e2e_home/tmp
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The game's texts follow the locale and LANGUAGE: the tests look for the design's own texts,
+# so they run under a locale without a translation unless E2E_LOCALE names another (ja_JP.UTF-8,
+# zh_TW.UTF-8 ... to run them there).
+export LC_ALL=${E2E_LOCALE:-C.UTF-8}
+unset LANGUAGE
 
 started_pids=()
 e2e_cleanup() {

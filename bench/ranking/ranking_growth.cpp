@@ -50,16 +50,17 @@ uint32_t PreloadedMs(uint64_t i)
 
 // [SECTION] preload ------------------------------------------------------------------------
 
-// The statements of the counts' migration that fill the counts from the rows.
-std::vector<std::string> CountFillingStatements()
+// After the rows: the counts as the migrations make them from rows already there (the
+// counts' migration, then the boards' copy of the rows and the counts).
+std::string CountsFromRows()
 {
-    std::vector<std::string> statements;
-    std::stringstream sql(Migrations()[1].sql);
-    for (std::string statement; std::getline(sql, statement, ';');) {
-        if (statement.find("INSERT") != std::string::npos)
-            statements.push_back(statement);
+    std::string sql = Migrations()[1].sql;
+    std::stringstream boards(Migrations()[3].sql);
+    for (std::string statement; std::getline(boards, statement, ';');) {
+        if (statement.find("CREATE") == std::string::npos)
+            sql += statement + ";";
     }
-    return statements;
+    return sql;
 }
 
 bool PreloadSqlite(const std::string& path, int64_t n)
@@ -79,10 +80,10 @@ bool PreloadSqlite(const std::string& path, int64_t n)
         " SELECT printf('%016X', i), 'p' || i, t, printf('%3d.%03d', t / 1000, t % 1000),"
         " 1700000000000 + i, printf('%016x', i), CAST('p' || i AS BLOB)"
         " FROM (SELECT i, 5000 + i * 7919 % 100000 AS t FROM n);"
-        "DELETE FROM rank_counts;";
-    for (const std::string& statement : CountFillingStatements())
-        sql += statement + ";";
-    sql += "COMMIT;";
+        "DELETE FROM board_rides; DELETE FROM board_counts;" + CountsFromRows();
+    // The log emptied into the file, as a server that has run for a while leaves it: else the
+    // first checkpoint copies the whole preload while the registrations are measured.
+    sql += "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);";
     char* message = nullptr;
     const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
     if (!ok)
@@ -126,10 +127,7 @@ std::string PreloadPg(const std::string& cluster, const std::string& name, int64
         " 1700000000000 + i, lpad(to_hex(i), 16, '0'), convert_to('p' || i, 'UTF8')"
         " FROM (SELECT i, 5000 + i * 7919 % 100000 AS t FROM generate_series(0::bigint, " +
         std::to_string(n - 1) + ") AS i) AS rows;"
-        "DELETE FROM rank_counts;";
-    for (const std::string& statement : CountFillingStatements())
-        sql += statement + ";";
-    sql += "COMMIT;";
+        "DELETE FROM board_rides; DELETE FROM board_counts;" + CountsFromRows() + "COMMIT;";
     // As autovacuum would leave a table this size: statistics, and pages all visible.
     const bool ok = PgExec(conn, sql) && PgExec(conn, "VACUUM ANALYZE");
     PQfinish(conn);

@@ -71,9 +71,10 @@ std::optional<std::string> BuildRanking(RouteContext& context, const RankingQuer
 {
     RankingView view;
     view.query = query;
-    const std::optional<int64_t> total = context.store.Count();
+    const std::string board = BoardOf(query.period, context.clock());
+    const std::optional<int64_t> total = context.store.BoardCount(board);
     const std::optional<std::vector<RankedRide>> rows =
-        query.search.empty() ? context.store.Rows(query.offset, query.limit)
+        query.search.empty() ? context.store.BoardRows(board, query.offset, query.limit)
                              : context.store.Search(query.search, query.offset, query.limit);
     if (!total || !rows)
         return std::nullopt;
@@ -92,7 +93,16 @@ HttpResponse ShowPlayer(RouteContext& context, const RankingQuery& query, Format
         return Refused(PageError::Unavailable, format);
     if (row->place == 0)
         return Refused(PageError::NoSuchPlayer, format);
-    const PlayerView view{*row, *total};
+    PlayerView view{*row, *total, {}};
+    const int64_t now = context.clock();
+    for (Period period : {Period::Today, Period::ThisWeek}) {
+        const std::string board = BoardOf(period, now);
+        const std::optional<RankedRide> best = context.store.FindOnBoard(board, row->ride.token);
+        const std::optional<int64_t> players = context.store.BoardCount(board);
+        if (!best || !players)
+            return Refused(PageError::Unavailable, format);
+        view.periods.push_back({period, *best, *players});
+    }
     return Answer(format, 200, format == Format::Json ? PlayerJson(view) : PlayerPageHtml(view));
 }
 

@@ -1,6 +1,7 @@
 #include "rank_buckets.h"
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -98,9 +99,9 @@ std::string SumAboveSql(const std::function<std::string(int)>& param)
 {
     std::string sql = "SELECT 0";
     for (int level = 1; level < kBucketLevels; ++level) {
-        sql += " + (SELECT COALESCE(SUM(rides), 0) FROM rank_counts WHERE level = " +
-               std::to_string(level) + " AND bucket > " + param(2 * level - 1) +
-               " AND bucket < " + param(2 * level) + ")";
+        sql += " + (SELECT COALESCE(SUM(rides), 0) FROM board_counts WHERE board = " + param(1) +
+               " AND level = " + std::to_string(level) + " AND bucket > " + param(2 * level) +
+               " AND bucket < " + param(2 * level + 1) + ")";
     }
     return sql;
 }

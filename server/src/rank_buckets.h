@@ -1,6 +1,6 @@
-// rank_buckets.h -- the counts of rows per time bucket that every SQL store keeps beside its
-// rows, changed in the same transaction as the row, so that a place is a sum over a few
-// hundred buckets and the total is one row, whatever the table's size.
+// rank_buckets.h -- the counts of rows per time bucket that every SQL store keeps beside each
+// board's rows (periods.h), changed in the same transaction as the row, so that a place is a
+// sum over a few hundred buckets and the total is one row, whatever the table's size.
 //
 // Level 0 is one bucket, the total. Each deeper level splits every bucket of the level above
 // by the next bits of the time (level 1: ms >> 24, then 6 bits a level, level 5: the ms
@@ -55,7 +55,7 @@ struct OffsetInRanking {
 };
 std::optional<OffsetInRanking> FindOffset(int64_t offset, const BucketReader& read, bool* failed);
 
-// The SQL of one number: the sum of the counts of the RangesAbove ranges. Its parameters
-// are after, before of levels 1..5 in order; param(i) writes the i-th (1-based) placeholder
-// in the store's dialect.
+// The SQL of one number: the sum of the counts of one board's RangesAbove ranges. Its
+// parameters are the board, then after, before of levels 1..5 in order; param(i) writes the
+// i-th (1-based) placeholder in the store's dialect.
 std::string SumAboveSql(const std::function<std::string(int)>& param);

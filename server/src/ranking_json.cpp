@@ -25,6 +25,8 @@ std::string RankingJson(const RankingView& view)
     std::string out = Head(view.total);
     if (!view.query.search.empty())
         out += ",\"search\":" + JsonString(view.query.search);
+    else
+        out += ",\"period\":" + JsonString(PeriodWord(view.query.period));
     out += ",\"offset\":" + std::to_string(view.query.offset) +
            ",\"limit\":" + std::to_string(view.query.limit) + ",\"rides\":[";
     for (size_t i = 0; i < view.rows.size(); ++i)
@@ -34,5 +36,11 @@ std::string RankingJson(const RankingView& view)
 
 std::string PlayerJson(const PlayerView& view)
 {
-    return Head(view.total) + ",\"ride\":" + RideJson(view.row) + "}\n";
+    std::string out = Head(view.total) + ",\"ride\":" + RideJson(view.row) + ",\"periods\":{";
+    for (size_t i = 0; i < view.periods.size(); ++i) {
+        const PlayerView::InPeriod& in = view.periods[i];
+        out += (i > 0 ? "," : "") + JsonString(PeriodWord(in.period)) + ":" +
+               (in.best.place > 0 ? RideJson(in.best) : "null");
+    }
+    return out + "}}\n";
 }

@@ -34,6 +34,10 @@ constexpr Words kEmpty = {"還沒有任何記錄", "No rides registered yet"};
 constexpr Words kPastTheEnd = {"這一頁沒有記錄", "There are no rows on this page"};
 constexpr Words kNoMatch = {"沒有以此開頭的名字", "No name starts with that"};
 constexpr Words kPlayers = {"位玩家", "players"};
+constexpr Words kAllTime = {"全部", "All time"};
+constexpr Words kToday = {"今天", "Today"};
+constexpr Words kThisWeek = {"本週", "This week"};
+constexpr Words kNoRideInPeriod = {"沒有成績", "no ride"};
 constexpr Words kSearchFor = {"搜尋名字", "Names starting with"};
 constexpr Words kSearchLabel = {"搜尋名字", "Search names"};
 constexpr Words kSearchButton = {"搜尋", "Search"};
@@ -202,6 +206,33 @@ std::string SearchForm(const std::string& search)
            "</button></form>\n";
 }
 
+const Words& PeriodWords(Period period)
+{
+    switch (period) {
+    case Period::AllTime: return kAllTime;
+    case Period::Today: return kToday;
+    case Period::ThisWeek: return kThisWeek;
+    }
+    return kAllTime;
+}
+
+// All time, today, this week (UTC); the one shown is marked, not linked.
+std::string PeriodLinks(Period shown)
+{
+    std::string html = "<nav aria-label=\"periods\" class=\"periods\">";
+    for (Period period : kPeriods) {
+        if (period == shown) {
+            html += "<strong aria-current=\"page\">" + Both(PeriodWords(period)) + "</strong> ";
+            continue;
+        }
+        RankingQuery query;
+        query.period = period;
+        html += "<a href=\"" + HtmlEscape(Link(QueryOf(query, 0))) + "\">" +
+                Both(PeriodWords(period)) + "</a> ";
+    }
+    return html + "<span class=\"en\">(UTC)</span></nav>\n";
+}
+
 std::string GroupedNumber(int64_t n)
 {
     const std::string digits = std::to_string(n);
@@ -243,7 +274,9 @@ std::string RankingPageHtml(const RankingView& view)
     const std::string total = GroupedNumber(view.total);
     body += "<p class=\"total\">共 <strong id=\"total\">" + total + "</strong> " +
             HtmlEscape(kPlayers.zh) + " <span class=\"en\" lang=\"en\">" + total + " " +
-            kPlayers.en + "</span></p>\n";
+            (view.total == 1 ? "player" : kPlayers.en) + "</span></p>\n";
+    if (q.search.empty())
+        body += PeriodLinks(q.period);
     body += SearchForm(q.search);
     if (!q.search.empty())
         body += "<h2>" + Both(kSearchFor) + "「" + HtmlEscape(q.search) + "」</h2>\n";
@@ -274,7 +307,17 @@ std::string PlayerPageHtml(const PlayerView& view)
     body += "<dt>" + Both(kBestRide) + "</dt><dd class=\"time\">" + TimeHtml(ride.timeMs) + "</dd>";
     body += "<dt>" + Both(kPlace) + "</dt><dd><strong id=\"place\">" +
             std::to_string(view.row.place) + "</strong> / " + GroupedNumber(view.total) + "</dd>";
-    body += "<dt>" + Both(kRegistered) + "</dt><dd>" + HtmlEscape(when) + "</dd></dl>\n";
+    body += "<dt>" + Both(kRegistered) + "</dt><dd>" + HtmlEscape(when) + "</dd>";
+    for (const PlayerView::InPeriod& in : view.periods) {
+        body += "<dt>" + Both(PeriodWords(in.period)) + "</dt><dd class=\"period-" +
+                PeriodWord(in.period) + "\">";
+        body += in.best.place > 0 ? TimeHtml(in.best.ride.timeMs) + " · " + Both(kPlace) + " <strong>" +
+                                        std::to_string(in.best.place) + "</strong> / " +
+                                        GroupedNumber(in.total)
+                                  : Both(kNoRideInPeriod);
+        body += "</dd>";
+    }
+    body += "</dl>\n";
     body += "<p><a href=\"" + HtmlEscape(RowLink(view.row)) + "\">" + Both(kInRanking) + "</a></p>\n";
     return Page(body + Footer("player=" + UrlComponent(ride.publicId)));
 }

@@ -31,8 +31,14 @@ struct RankingView {
 };
 
 struct PlayerView {
-    RankedRide row; // place > 0
+    RankedRide row; // all time; place > 0
     int64_t total = 0;
+    struct InPeriod {
+        Period period;
+        RankedRide best; // place 0: no ride registered in the period
+        int64_t total = 0;
+    };
+    std::vector<InPeriod> periods; // today, this week
 };
 
 struct ConfirmView {

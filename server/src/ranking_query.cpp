@@ -63,6 +63,12 @@ std::optional<RankingQuery> ReadRankingQuery(const std::map<std::string, std::st
         query.player = *player;
     if (const std::string* mine = Field(form, "mine"))
         query.mine = *mine;
+    if (const std::string* period = Field(form, "period")) {
+        const std::optional<Period> named = PeriodNamed(*period);
+        if (!named)
+            return std::nullopt;
+        query.period = *named;
+    }
     if (const std::string* notice = Field(form, "notice")) {
         if (*notice == "saved")
             query.notice = RankingNotice::Saved;
@@ -77,6 +83,8 @@ std::string QueryOf(const RankingQuery& query, int64_t offset)
     const size_t usual = query.search.empty() ? kPageRows : kSearchRows;
     std::string text = query.search.empty() ? "" : "q=" + UrlComponent(query.search);
     auto add = [&](const std::string& item) { text += (text.empty() ? "" : "&") + item; };
+    if (query.period != Period::AllTime && query.search.empty())
+        add(std::string("period=") + PeriodWord(query.period));
     if (query.limit == usual && offset % static_cast<int64_t>(query.limit) == 0) {
         const int64_t page = offset / static_cast<int64_t>(query.limit) + 1;
         if (page > 1)

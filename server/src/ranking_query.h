@@ -1,8 +1,10 @@
 // ranking_query.h -- what a ranking request asks for, read from its query once for the page
 // and the JSON alike: which rows (?page=N, or ?offset=K&limit=L, the limit capped), a name
 // search (?q=), one player (?player=<public id>), and after a registration the row to mark
-// (?mine=<public id>&notice=saved|kept).
+// (?mine=<public id>&notice=saved|kept); the period (?period=today|week, all time by default).
 #pragma once
+
+#include "periods.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,7 @@ struct RankingQuery {
     std::string player;       // a public id; "" when no player is asked for
     std::string mine;         // the public id of the row to mark, or ""
     RankingNotice notice = RankingNotice::None;
+    Period period = Period::AllTime; // a search and a player's page are of all time
 
     // The 1-based page that holds the first row, and whether offset and limit fall on pages.
     int64_t Page() const { return offset / static_cast<int64_t>(limit) + 1; }

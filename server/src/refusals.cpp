@@ -59,8 +59,8 @@ constexpr Row kRows[] = {
                                    "This request method is not supported"}},
     {PageError::NoSuchPlayer, {404, "no_such_player", "no such player", "找不到這位玩家",
                                "There is no such player"}},
-    {PageError::BadPage, {400, "bad_page", "a page, offset or limit that is not a whole number in range",
-                          "頁碼無效", "That page is not a whole number in range"}},
+    {PageError::BadPage, {400, "bad_page", "a page, offset, limit or period out of range",
+                          "頁碼或期間無效", "That page, limit or period is not valid"}},
 };
 
 constexpr size_t kIntakeRows = static_cast<size_t>(IntakeError::NameInvisible) + 1;

@@ -12,7 +12,8 @@ enum class PageError {
     NotFound,
     MethodNotAllowed,
     NoSuchPlayer,
-    BadPage, // a page number, offset or limit that is not a whole number in range
+    BadPage, // a page number, offset or limit that is not a whole number in range, or a
+             // period that is none of the ranking's
 };
 
 struct Refusal {

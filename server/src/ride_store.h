@@ -2,7 +2,9 @@
 // holding that player's best ride, and the list of barred tokens.
 //
 // Every store keeps the same rules: a ride replaces a token's row only when it is longer; the
-// order is the longest ride first, then the earlier registration, then the token. Places,
+// order is the longest ride first, then the earlier registration, then the token. Beside the
+// all-time ranking each period's board (periods.h) holds each token's best ride registered
+// within it, by the same rules. Places,
 // pages and the total take the same small work whatever the number of rows. A store never
 // throws: every call returns a result, Unavailable when the database cannot answer. Stores
 // are called from many request threads at once.
@@ -48,17 +50,29 @@ public:
     virtual ~RideStore() = default;
 
     // Stores the ride as its token's row unless the token is barred or already holds an equal
-    // or longer ride.
+    // or longer ride; and on the boards of the day and the week of its registeredMs where the
+    // token holds no equal or longer ride (also when the all-time answer is Kept).
     virtual StoreResult SaveIfBest(const Ride& ride) = 0;
 
     // `count` rows in ranking order from the row at `offset` (0: the first), with their
     // places; fewer or none past the end; nullopt when unavailable.
-    virtual std::optional<std::vector<RankedRide>> Rows(int64_t offset, size_t count) = 0;
+    std::optional<std::vector<RankedRide>> Rows(int64_t offset, size_t count)
+    {
+        return BoardRows("", offset, count);
+    }
     std::optional<std::vector<RankedRide>> Top(size_t count) { return Rows(0, count); }
 
     // The token's row with its place; nullopt when unavailable, a ride with place 0 when the
     // token has no row.
     virtual std::optional<RankedRide> Find(const std::string& token) = 0;
+
+    // A board's rows, total and a token's row on it, as Rows, Count and Find are for all time
+    // (board "", the same rows).
+    virtual std::optional<std::vector<RankedRide>> BoardRows(const std::string& board,
+                                                             int64_t offset, size_t count) = 0;
+    virtual std::optional<int64_t> BoardCount(const std::string& board) = 0;
+    virtual std::optional<RankedRide> FindOnBoard(const std::string& board,
+                                                  const std::string& token) = 0;
 
     // The row of a public id, as Find; place 0 when no row has it.
     virtual std::optional<RankedRide> FindByPublicId(const std::string& publicId) = 0;
@@ -80,7 +94,7 @@ public:
     virtual std::optional<bool> IsBarred(const std::string& token) = 0;
 
     // Rows in the ranking, kept beside them rather than counted; nullopt when unavailable.
-    virtual std::optional<int64_t> Count() = 0;
+    std::optional<int64_t> Count() { return BoardCount(""); }
 
     // A harmless write, committed: Saved when the database takes writes now, Unavailable
     // when it cannot be reached or cannot write (a full disk, a read-only file or server).

@@ -1,5 +1,6 @@
 #include "ride_store_memory.h"
 
+#include "periods.h"
 #include "player_keys.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ bool RanksBefore(const Ride& a, const Ride& b)
            std::make_tuple(-static_cast<int64_t>(b.timeMs), b.registeredMs, b.token);
 }
 
+// Every query sorts the whole board: this store is the reference, not a fast one.
 class MemoryStore : public RideStore {
 public:
     StoreResult SaveIfBest(const Ride& ride) override
@@ -24,20 +26,28 @@ public:
         std::lock_guard lock(m_mutex);
         if (m_barred.count(ride.token))
             return StoreResult::Barred;
-        auto it = m_rows.find(ride.token);
-        if (it != m_rows.end() && it->second.timeMs >= ride.timeMs)
-            return StoreResult::Kept;
-        const std::string publicId = it != m_rows.end() ? it->second.publicId : NewPublicId();
-        Ride& row = m_rows[ride.token];
-        row = ride;
-        row.publicId = publicId;
-        return StoreResult::Saved;
+        auto [id, added] = m_publicIds.emplace(ride.token, "");
+        if (added)
+            id->second = NewPublicId();
+        StoreResult result = StoreResult::Kept;
+        for (Period period : kPeriods) {
+            auto& board = m_boards[BoardOf(period, ride.registeredMs)];
+            const auto it = board.find(ride.token);
+            if (it != board.end() && it->second.timeMs >= ride.timeMs)
+                continue;
+            board[ride.token] = ride;
+            board[ride.token].publicId = id->second;
+            if (period == Period::AllTime)
+                result = StoreResult::Saved;
+        }
+        return result;
     }
 
-    std::optional<std::vector<RankedRide>> Rows(int64_t offset, size_t count) override
+    std::optional<std::vector<RankedRide>> BoardRows(const std::string& board, int64_t offset,
+                                                     size_t count) override
     {
         std::lock_guard lock(m_mutex);
-        const std::vector<Ride> sorted = Sorted();
+        const std::vector<Ride> sorted = Sorted(board);
         std::vector<RankedRide> rows;
         for (int64_t i = offset < 0 ? static_cast<int64_t>(sorted.size()) : offset;
              i < static_cast<int64_t>(sorted.size()) && rows.size() < count; ++i)
@@ -45,26 +55,28 @@ public:
         return rows;
     }
 
-    std::optional<RankedRide> Find(const std::string& token) override
+    std::optional<int64_t> BoardCount(const std::string& board) override
     {
         std::lock_guard lock(m_mutex);
-        const std::vector<Ride> sorted = Sorted();
-        for (size_t i = 0; i < sorted.size(); ++i) {
-            if (sorted[i].token == token)
-                return RankedRide{static_cast<int64_t>(i) + 1, sorted[i]};
-        }
-        return RankedRide{};
+        const auto it = m_boards.find(board);
+        return it == m_boards.end() ? 0 : static_cast<int64_t>(it->second.size());
+    }
+
+    std::optional<RankedRide> Find(const std::string& token) override
+    {
+        return FindOnBoard("", token);
+    }
+
+    std::optional<RankedRide> FindOnBoard(const std::string& board, const std::string& token) override
+    {
+        std::lock_guard lock(m_mutex);
+        return FindWhere(board, [&](const Ride& ride) { return ride.token == token; });
     }
 
     std::optional<RankedRide> FindByPublicId(const std::string& publicId) override
     {
         std::lock_guard lock(m_mutex);
-        const std::vector<Ride> sorted = Sorted();
-        for (size_t i = 0; i < sorted.size(); ++i) {
-            if (sorted[i].publicId == publicId)
-                return RankedRide{static_cast<int64_t>(i) + 1, sorted[i]};
-        }
-        return RankedRide{};
+        return FindWhere("", [&](const Ride& ride) { return ride.publicId == publicId; });
     }
 
     std::optional<std::vector<RankedRide>> Search(const std::string& namePrefix, int64_t offset,
@@ -72,7 +84,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         const std::string prefix = NameKey(namePrefix);
-        const std::vector<Ride> sorted = Sorted();
+        const std::vector<Ride> sorted = Sorted("");
         std::vector<std::pair<std::string, RankedRide>> matches; // by folded name, then token
         for (size_t i = 0; i < sorted.size(); ++i) {
             const std::string key = NameKey(sorted[i].name);
@@ -92,7 +104,8 @@ public:
     std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) override
     {
         std::lock_guard lock(m_mutex);
-        return 1 + std::count_if(m_rows.begin(), m_rows.end(), [&](const auto& row) {
+        const auto& rows = m_boards[""];
+        return 1 + std::count_if(rows.begin(), rows.end(), [&](const auto& row) {
                    return row.first != token && row.second.timeMs >= timeMs;
                });
     }
@@ -100,13 +113,13 @@ public:
     StoreResult Remove(const std::string& token) override
     {
         std::lock_guard lock(m_mutex);
-        return m_rows.erase(token) ? StoreResult::Saved : StoreResult::NotFound;
+        return RemoveRows(token) ? StoreResult::Saved : StoreResult::NotFound;
     }
 
     StoreResult Bar(const std::string& token, int64_t) override
     {
         std::lock_guard lock(m_mutex);
-        m_rows.erase(token);
+        RemoveRows(token);
         return m_barred.insert(token).second ? StoreResult::Saved : StoreResult::Kept;
     }
 
@@ -116,26 +129,42 @@ public:
         return m_barred.count(token) > 0;
     }
 
-    std::optional<int64_t> Count() override
-    {
-        std::lock_guard lock(m_mutex);
-        return static_cast<int64_t>(m_rows.size());
-    }
-
     StoreResult ProbeWrite() override { return StoreResult::Saved; }
 
 private:
-    std::vector<Ride> Sorted() const
+    std::vector<Ride> Sorted(const std::string& board)
     {
         std::vector<Ride> rides;
-        for (const auto& row : m_rows)
+        for (const auto& row : m_boards[board])
             rides.push_back(row.second);
         std::sort(rides.begin(), rides.end(), RanksBefore);
         return rides;
     }
 
+    template <class Match>
+    RankedRide FindWhere(const std::string& board, Match match)
+    {
+        const std::vector<Ride> sorted = Sorted(board);
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            if (match(sorted[i]))
+                return RankedRide{static_cast<int64_t>(i) + 1, sorted[i]};
+        }
+        return RankedRide{};
+    }
+
+    // True when the token had an all-time row.
+    bool RemoveRows(const std::string& token)
+    {
+        const bool had = m_boards[""].count(token) > 0;
+        for (auto& [board, rows] : m_boards)
+            rows.erase(token);
+        m_publicIds.erase(token);
+        return had;
+    }
+
     std::mutex m_mutex;
-    std::map<std::string, Ride> m_rows; // by token
+    std::map<std::string, std::map<std::string, Ride>> m_boards; // board -> token -> its best
+    std::map<std::string, std::string> m_publicIds;              // token -> public id
     std::set<std::string> m_barred;
 };
 

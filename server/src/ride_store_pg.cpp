@@ -1,6 +1,7 @@
 #include "ride_store_pg.h"
 
 #include "connection_pool.h"
+#include "periods.h"
 #include "player_keys.h"
 #include "rank_buckets.h"
 #include "schema.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -50,30 +52,45 @@ constexpr StatementSql kWithoutKeys = {
 constexpr StatementSql kSetKeys = {
     "set_keys", "UPDATE rides SET public_id = COALESCE(public_id, $2::text),"
                 " name_key = $3::bytea WHERE token = $1::text"};
+// A board's rows carry the player's public id from rides.
+constexpr StatementSql kBoardFind = {
+    "board_find", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
+                  " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
+                  " WHERE b.board = $1::text AND b.token = $2::text"};
+constexpr StatementSql kBoardSave = {
+    "board_save",
+    "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms)"
+    " VALUES ($1::text, $2::text, $3::text, $4::bigint, $5::text, $6::bigint)"
+    " ON CONFLICT (board, token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
+    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms"};
 // From the row at a known time and its place among that time's ties (rank_buckets.h).
 constexpr StatementSql kRowsFrom = {
-    "rows_from", "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
-                 " WHERE time_ms <= $1::bigint ORDER BY time_ms DESC, registered_ms, token"
-                 " LIMIT $2::bigint OFFSET $3::bigint"};
+    "rows_from", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
+                 " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
+                 " WHERE b.board = $1::text AND b.time_ms <= $2::bigint"
+                 " ORDER BY b.time_ms DESC, b.registered_ms, b.token"
+                 " LIMIT $3::bigint OFFSET $4::bigint"};
 constexpr StatementSql kBuckets = {
-    "buckets", "SELECT bucket, rides FROM rank_counts WHERE level = $1::int"
-               " AND bucket > $2::bigint AND bucket < $3::bigint AND rides > 0"
+    "buckets", "SELECT bucket, rides FROM board_counts WHERE board = $1::text AND level = $2::int"
+               " AND bucket > $3::bigint AND bucket < $4::bigint AND rides > 0"
                " ORDER BY bucket DESC"};
 // The rows of the same time that rank before a row: one range of the ranking index.
 constexpr StatementSql kTiesBefore = {
-    "ties_before", "SELECT COUNT(*) FROM rides WHERE time_ms = $1::bigint"
-                   " AND (registered_ms, token) < ($2::bigint, $3::text)"};
+    "ties_before", "SELECT COUNT(*) FROM board_rides WHERE board = $1::text"
+                   " AND time_ms = $2::bigint AND (registered_ms, token) < ($3::bigint, $4::text)"};
 constexpr StatementSql kTotal = {
-    "total", "SELECT COALESCE((SELECT rides FROM rank_counts WHERE level = 0 AND bucket = 0), 0)"};
-// All of a change of the counts in one round trip, in (level, bucket) order so that
-// concurrent registrations take the count rows' locks in one order.
+    "total", "SELECT COALESCE((SELECT rides FROM board_counts WHERE board = $1::text"
+             " AND level = 0 AND bucket = 0), 0)"};
+// All of a registration's change of the counts in one round trip, in (board, level, bucket)
+// order so that concurrent registrations take the count rows' locks in one order.
 constexpr StatementSql kCountChanges = {
     "count_changes",
-    "INSERT INTO rank_counts (level, bucket, rides)"
-    " SELECT * FROM unnest($1::int[], $2::bigint[], $3::bigint[]) ORDER BY 1, 2"
-    " ON CONFLICT (level, bucket) DO UPDATE SET rides = rank_counts.rides + excluded.rides"};
-constexpr StatementSql kRemove = {"remove",
-                                  "DELETE FROM rides WHERE token = $1::text RETURNING time_ms"};
+    "INSERT INTO board_counts (board, level, bucket, rides)"
+    " SELECT * FROM unnest($1::text[], $2::int[], $3::bigint[], $4::bigint[]) ORDER BY 1, 2, 3"
+    " ON CONFLICT (board, level, bucket) DO UPDATE SET rides = board_counts.rides + excluded.rides"};
+constexpr StatementSql kBoardRemove = {
+    "board_remove", "DELETE FROM board_rides WHERE token = $1::text RETURNING board, time_ms"};
+constexpr StatementSql kRemove = {"remove", "DELETE FROM rides WHERE token = $1::text"};
 constexpr StatementSql kBar = {
     "bar", "INSERT INTO barred_tokens (token, barred_ms) VALUES ($1::text, $2::bigint)"
            " ON CONFLICT DO NOTHING"};
@@ -83,17 +100,17 @@ constexpr StatementSql kIsBarred = {"is_barred",
 const StatementSql& SumAboveStatement()
 {
     static const std::string sql =
-        SumAboveSql([](int i) { return "$" + std::to_string(i) + "::bigint"; });
+        SumAboveSql([](int i) { return "$" + std::to_string(i) + (i == 1 ? "::text" : "::bigint"); });
     static const StatementSql statement = {"sum_above", sql.c_str()};
     return statement;
 }
 
 std::vector<StatementSql> AllStatements()
 {
-    return {kFind,        kFindByPublicId, kTimeForUpdate, kInsert,      kUpdate,
-            kSearch,      kWithoutKeys,    kSetKeys,       kRowsFrom,    kBuckets,
-            kTiesBefore,  kTotal,          kCountChanges,  kRemove,      kBar,
-            kIsBarred,    SumAboveStatement()};
+    return {kFind,       kFindByPublicId, kTimeForUpdate, kInsert,       kUpdate,
+            kSearch,     kWithoutKeys,    kSetKeys,       kBoardFind,    kBoardSave,
+            kRowsFrom,   kBuckets,        kTiesBefore,    kTotal,        kCountChanges,
+            kRemove,     kBoardRemove,    kBar,           kIsBarred,     SumAboveStatement()};
 }
 
 // A query's result, cleared whichever way its use ends.
@@ -295,7 +312,8 @@ public:
         Borrowed c(m_pool);
         StoreResult result = StoreResult::Unavailable;
         // A first ride of a token that another registration inserts at the same moment finds
-        // the row there; the second try then holds it like any other.
+        // the row there; the second try then holds it like any other. Held, the player's row
+        // keeps every other registration of the token off its boards until this one commits.
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool raced = false;
             const bool done = c->InTransaction([&] {
@@ -309,25 +327,25 @@ public:
                                                    std::to_string(ride.timeMs), ride.timeText,
                                                    std::to_string(ride.registeredMs),
                                                    ByteaText(NameKey(ride.name))};
-                std::optional<uint32_t> from;
-                if (old.Rows() > 0) {
-                    from = static_cast<uint32_t>(old.Int(0, 0));
-                    if (*from >= ride.timeMs)
-                        return true; // Kept
-                    if (!Result(c->Run(kUpdate, values)).Ok())
-                        return false;
-                } else {
+                if (old.Rows() == 0) {
                     values.push_back(NewPublicId());
                     Result inserted(c->Run(kInsert, values));
                     if (!inserted.Ok() || inserted.Changed() == 0) {
                         raced = inserted.Ok();
                         return false;
                     }
+                    result = StoreResult::Saved;
+                } else if (static_cast<uint32_t>(old.Int(0, 0)) < ride.timeMs) {
+                    if (!Result(c->Run(kUpdate, values)).Ok())
+                        return false;
+                    result = StoreResult::Saved;
                 }
-                if (!ChangeCounts(*c, from, ride.timeMs))
-                    return false;
-                result = StoreResult::Saved;
-                return true;
+                CountChangeList changes;
+                for (Period period : kPeriods) {
+                    if (!SaveOnBoard(*c, BoardOf(period, ride.registeredMs), ride, &changes))
+                        return false;
+                }
+                return ApplyCountChanges(*c, changes);
             });
             if (!done)
                 result = StoreResult::Unavailable;
@@ -337,17 +355,18 @@ public:
         return result;
     }
 
-    std::optional<std::vector<RankedRide>> Rows(int64_t offset, size_t count) override
+    std::optional<std::vector<RankedRide>> BoardRows(const std::string& board, int64_t offset,
+                                                     size_t count) override
     {
         Borrowed c(m_pool);
         bool failed = false;
-        const std::optional<OffsetInRanking> at = FindOffset(offset, BucketsOn(*c), &failed);
+        const std::optional<OffsetInRanking> at = FindOffset(offset, BucketsOn(*c, board), &failed);
         if (failed)
             return std::nullopt;
         std::vector<RankedRide> rows;
         if (!at || count == 0)
             return rows;
-        Result r(c->Run(kRowsFrom, {std::to_string(at->timeMs), std::to_string(count),
+        Result r(c->Run(kRowsFrom, {board, std::to_string(at->timeMs), std::to_string(count),
                                     std::to_string(at->tiesBefore)}));
         if (!r.Ok())
             return std::nullopt;
@@ -356,16 +375,28 @@ public:
         return rows;
     }
 
+    std::optional<int64_t> BoardCount(const std::string& board) override
+    {
+        Borrowed c(m_pool);
+        return Total(*c, board);
+    }
+
     std::optional<RankedRide> Find(const std::string& token) override
     {
         Borrowed c(m_pool);
-        return FindOne(*c, kFind, token);
+        return FindOne(*c, kFind, "", {token});
+    }
+
+    std::optional<RankedRide> FindOnBoard(const std::string& board, const std::string& token) override
+    {
+        Borrowed c(m_pool);
+        return FindOne(*c, kBoardFind, board, {board, token});
     }
 
     std::optional<RankedRide> FindByPublicId(const std::string& publicId) override
     {
         Borrowed c(m_pool);
-        return FindOne(*c, kFindByPublicId, publicId);
+        return FindOne(*c, kFindByPublicId, "", {publicId});
     }
 
     std::optional<std::vector<RankedRide>> Search(const std::string& namePrefix, int64_t offset,
@@ -383,7 +414,7 @@ public:
             return std::nullopt;
         for (int i = 0; i < r.Rows(); ++i) {
             RankedRide row{0, RideFromRow(r, i)};
-            const std::optional<int64_t> place = PlaceOf(*c, row.ride);
+            const std::optional<int64_t> place = PlaceOf(*c, "", row.ride);
             if (!place)
                 return std::nullopt;
             row.place = *place;
@@ -397,7 +428,7 @@ public:
         Borrowed c(m_pool);
         // The rows of at least timeMs are those longer than timeMs - 1; the player's own
         // row does not count.
-        const std::optional<int64_t> atLeast = timeMs == 0 ? Total(*c) : SumAbove(*c, timeMs - 1);
+        const std::optional<int64_t> atLeast = timeMs == 0 ? Total(*c, "") : SumAbove(*c, "", timeMs - 1);
         Result own(c->Run(kFind, {token}));
         if (!atLeast || !own.Ok())
             return std::nullopt;
@@ -409,7 +440,7 @@ public:
     {
         Borrowed c(m_pool);
         bool removed = false;
-        if (!c->InTransaction([&] { return RemoveRow(*c, token, &removed); }))
+        if (!c->InTransaction([&] { return RemoveRows(*c, token, &removed); }))
             return StoreResult::Unavailable;
         return removed ? StoreResult::Saved : StoreResult::NotFound;
     }
@@ -424,7 +455,7 @@ public:
                 return false;
             added = barred.Changed() > 0;
             bool removed = false;
-            return RemoveRow(*c, token, &removed);
+            return RemoveRows(*c, token, &removed);
         });
         if (!done)
             return StoreResult::Unavailable;
@@ -440,12 +471,6 @@ public:
         return result == StoreResult::Barred;
     }
 
-    std::optional<int64_t> Count() override
-    {
-        Borrowed c(m_pool);
-        return Total(*c);
-    }
-
     StoreResult ProbeWrite() override
     {
         Borrowed c(m_pool);
@@ -459,6 +484,9 @@ public:
     }
 
 private:
+    // Count changes gathered for one statement: board, level, bucket, change.
+    using CountChangeList = std::vector<std::tuple<std::string, int, int64_t, int64_t>>;
+
     // Barred when the token is barred, otherwise Kept (the answer to a save that changed
     // nothing).
     static StoreResult BarredOn(Connection& c, const std::string& token)
@@ -469,33 +497,56 @@ private:
         return r.Rows() > 0 ? StoreResult::Barred : StoreResult::Kept;
     }
 
-    // The row that a one-row statement finds by key, with its place; place 0 when none.
+    // The row a one-row statement finds, with its place on the board; place 0 when none.
     static std::optional<RankedRide> FindOne(Connection& c, const StatementSql& statement,
-                                             const std::string& key)
+                                             const std::string& board,
+                                             const std::vector<std::string>& params)
     {
-        Result r(c.Run(statement, {key}));
+        Result r(c.Run(statement, params));
         if (!r.Ok())
             return std::nullopt;
         RankedRide found;
         if (r.Rows() == 0)
             return found;
         found.ride = RideFromRow(r, 0);
-        const std::optional<int64_t> place = PlaceOf(c, found.ride);
+        const std::optional<int64_t> place = PlaceOf(c, board, found.ride);
         if (!place)
             return std::nullopt;
         found.place = *place;
         return found;
     }
 
-    // 1 + the rows longer than the ride's, + those as long that rank before it.
-    static std::optional<int64_t> PlaceOf(Connection& c, const Ride& ride)
+    // 1 + the board's rows longer than the ride's, + those as long that rank before it.
+    static std::optional<int64_t> PlaceOf(Connection& c, const std::string& board, const Ride& ride)
     {
-        const std::optional<int64_t> above = SumAbove(c, ride.timeMs);
-        Result ties(c.Run(kTiesBefore, {std::to_string(ride.timeMs),
+        const std::optional<int64_t> above = SumAbove(c, board, ride.timeMs);
+        Result ties(c.Run(kTiesBefore, {board, std::to_string(ride.timeMs),
                                         std::to_string(ride.registeredMs), ride.token}));
         if (!above || !ties.Ok() || ties.Rows() != 1)
             return std::nullopt;
         return *above + ties.Int(0, 0) + 1;
+    }
+
+    // Inside a registration's transaction: the ride on a board where the token holds no equal
+    // or longer one; its count changes are added to *changes.
+    static bool SaveOnBoard(Connection& c, const std::string& board, const Ride& ride,
+                            CountChangeList* changes)
+    {
+        Result old(c.Run(kBoardFind, {board, ride.token}));
+        if (!old.Ok())
+            return false;
+        std::optional<uint32_t> from;
+        if (old.Rows() > 0) {
+            from = static_cast<uint32_t>(old.Int(0, 2));
+            if (*from >= ride.timeMs)
+                return true;
+        }
+        if (!Result(c.Run(kBoardSave, {board, ride.token, ride.name, std::to_string(ride.timeMs),
+                                       ride.timeText, std::to_string(ride.registeredMs)})).Ok())
+            return false;
+        for (const auto& [key, change] : CountChanges(from, ride.timeMs))
+            changes->emplace_back(board, key.level, key.bucket, change);
+        return true;
     }
 
     // Gives rows written before the keys existed their public id and name key.
@@ -520,18 +571,18 @@ private:
         }
     }
 
-    static std::optional<int64_t> Total(Connection& c)
+    static std::optional<int64_t> Total(Connection& c, const std::string& board)
     {
-        Result r(c.Run(kTotal, {}));
+        Result r(c.Run(kTotal, {board}));
         if (!r.Ok() || r.Rows() != 1)
             return std::nullopt;
         return r.Int(0, 0);
     }
 
-    // The rows longer than timeMs, from the counts.
-    static std::optional<int64_t> SumAbove(Connection& c, uint32_t timeMs)
+    // The board's rows longer than timeMs, from the counts.
+    static std::optional<int64_t> SumAbove(Connection& c, const std::string& board, uint32_t timeMs)
     {
-        std::vector<std::string> params;
+        std::vector<std::string> params = {board};
         for (const BucketRange& range : RangesAbove(timeMs)) {
             params.push_back(std::to_string(range.after));
             params.push_back(std::to_string(range.before));
@@ -542,10 +593,11 @@ private:
         return r.Int(0, 0);
     }
 
-    static BucketReader BucketsOn(Connection& c)
+    static BucketReader BucketsOn(Connection& c, const std::string& board)
     {
-        return [&c](const BucketRange& range) -> std::optional<std::vector<std::pair<int64_t, int64_t>>> {
-            Result r(c.Run(kBuckets, {std::to_string(range.level), std::to_string(range.after),
+        return [&c, &board](const BucketRange& range)
+                   -> std::optional<std::vector<std::pair<int64_t, int64_t>>> {
+            Result r(c.Run(kBuckets, {board, std::to_string(range.level), std::to_string(range.after),
                                       std::to_string(range.before)}));
             if (!r.Ok())
                 return std::nullopt;
@@ -556,27 +608,41 @@ private:
         };
     }
 
-    // Inside a transaction: the counts follow a row's time from `from` to `to`.
-    static bool ChangeCounts(Connection& c, std::optional<uint32_t> from, std::optional<uint32_t> to)
+    // Inside a transaction: the gathered count changes, in one statement.
+    static bool ApplyCountChanges(Connection& c, CountChangeList changes)
     {
-        std::string levels = "{", buckets = "{", changes = "{";
-        for (const auto& [key, change] : CountChanges(from, to)) {
+        if (changes.empty())
+            return true;
+        std::sort(changes.begin(), changes.end());
+        std::string boards = "{", levels = "{", buckets = "{", amounts = "{";
+        for (const auto& [board, level, bucket, change] : changes) {
             const char* comma = levels.size() > 1 ? "," : "";
-            levels += comma + std::to_string(key.level);
-            buckets += comma + std::to_string(key.bucket);
-            changes += comma + std::to_string(change);
+            boards += comma + ("\"" + board + "\""); // board keys hold no quote or backslash
+            levels += comma + std::to_string(level);
+            buckets += comma + std::to_string(bucket);
+            amounts += comma + std::to_string(change);
         }
-        return Result(c.Run(kCountChanges, {levels + "}", buckets + "}", changes + "}"})).Ok();
+        return Result(c.Run(kCountChanges, {boards + "}", levels + "}", buckets + "}", amounts + "}"}))
+            .Ok();
     }
 
-    // Inside a transaction: removes the token's row and its counts.
-    static bool RemoveRow(Connection& c, const std::string& token, bool* removed)
+    // Inside a transaction: removes the token's row and its rows on every board, with their
+    // counts.
+    static bool RemoveRows(Connection& c, const std::string& token, bool* removed)
     {
-        Result r(c.Run(kRemove, {token}));
+        Result player(c.Run(kRemove, {token}));
+        if (!player.Ok())
+            return false;
+        *removed = player.Changed() > 0;
+        Result r(c.Run(kBoardRemove, {token}));
         if (!r.Ok())
             return false;
-        *removed = r.Rows() > 0;
-        return !*removed || ChangeCounts(c, static_cast<uint32_t>(r.Int(0, 0)), std::nullopt);
+        CountChangeList changes;
+        for (int i = 0; i < r.Rows(); ++i) {
+            for (const auto& [key, change] : CountChanges(static_cast<uint32_t>(r.Int(i, 1)), std::nullopt))
+                changes.emplace_back(r.Text(i, 0), key.level, key.bucket, change);
+        }
+        return ApplyCountChanges(c, std::move(changes));
     }
 
     using Borrowed = ConnectionPool<Connection>::Lease;

@@ -1,6 +1,7 @@
 #include "ride_store_sqlite.h"
 
 #include "connection_pool.h"
+#include "periods.h"
 #include "player_keys.h"
 #include "rank_buckets.h"
 #include "schema.h"
@@ -44,22 +45,38 @@ constexpr const char* kSetKeys =
     "UPDATE rides SET public_id = COALESCE(public_id, ?2), name_key = ?3 WHERE token = ?1";
 constexpr const char* kFind =
     "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides WHERE token = ?1";
+// A board's rows carry the player's public id from rides.
+constexpr const char* kBoardFind =
+    "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
+    " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
+    " WHERE b.board = ?1 AND b.token = ?2";
+constexpr const char* kBoardSave =
+    "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+    " ON CONFLICT (board, token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
+    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms";
 // From the row at a known time and its place among that time's ties (rank_buckets.h).
 constexpr const char* kRowsFrom =
-    "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides WHERE time_ms <= ?1"
-    " ORDER BY time_ms DESC, registered_ms, token LIMIT ?2 OFFSET ?3";
+    "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
+    " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
+    " WHERE b.board = ?1 AND b.time_ms <= ?2"
+    " ORDER BY b.time_ms DESC, b.registered_ms, b.token LIMIT ?3 OFFSET ?4";
 constexpr const char* kBuckets =
-    "SELECT bucket, rides FROM rank_counts WHERE level = ?1 AND bucket > ?2 AND bucket < ?3"
-    " AND rides > 0 ORDER BY bucket DESC";
+    "SELECT bucket, rides FROM board_counts WHERE board = ?1 AND level = ?2 AND bucket > ?3"
+    " AND bucket < ?4 AND rides > 0 ORDER BY bucket DESC";
 // The rows of the same time that rank before a row: one range of the ranking index.
 constexpr const char* kTiesBefore =
-    "SELECT COUNT(*) FROM rides WHERE time_ms = ?1 AND (registered_ms, token) < (?2, ?3)";
+    "SELECT COUNT(*) FROM board_rides WHERE board = ?1 AND time_ms = ?2"
+    " AND (registered_ms, token) < (?3, ?4)";
 constexpr const char* kTotal =
-    "SELECT COALESCE((SELECT rides FROM rank_counts WHERE level = 0 AND bucket = 0), 0)";
+    "SELECT COALESCE((SELECT rides FROM board_counts WHERE board = ?1 AND level = 0"
+    " AND bucket = 0), 0)";
 constexpr const char* kCountChange =
-    "INSERT INTO rank_counts (level, bucket, rides) VALUES (?1, ?2, ?3)"
-    " ON CONFLICT (level, bucket) DO UPDATE SET rides = rides + excluded.rides";
-constexpr const char* kRemove = "DELETE FROM rides WHERE token = ?1 RETURNING time_ms";
+    "INSERT INTO board_counts (board, level, bucket, rides) VALUES (?1, ?2, ?3, ?4)"
+    " ON CONFLICT (board, level, bucket) DO UPDATE SET rides = rides + excluded.rides";
+constexpr const char* kRemove = "DELETE FROM rides WHERE token = ?1";
+constexpr const char* kBoardRemove =
+    "DELETE FROM board_rides WHERE token = ?1 RETURNING board, time_ms";
 constexpr const char* kBar =
     "INSERT INTO barred_tokens (token, barred_ms) VALUES (?1, ?2) ON CONFLICT DO NOTHING";
 constexpr const char* kIsBarred = "SELECT 1 FROM barred_tokens WHERE token = ?1";
@@ -133,6 +150,9 @@ struct Statements {
     bool ok = true; // false when one failed to prepare
     Statement save{Prepared(kSave)};
     Statement find{Prepared(kFind)};
+    Statement boardFind{Prepared(kBoardFind)};
+    Statement boardSave{Prepared(kBoardSave)};
+    Statement boardRemove{Prepared(kBoardRemove)};
     Statement findByPublicId{Prepared(kFindByPublicId)};
     Statement search{Prepared(kSearch)};
     Statement withoutKeys{Prepared(kWithoutKeys)};
@@ -328,42 +348,48 @@ public:
             result = BarredOn(s, ride.token);
             if (result != StoreResult::Kept)
                 return result == StoreResult::Barred;
-            std::optional<uint32_t> old;
-            if (!TimeOf(s, ride.token, &old))
+            std::optional<Ride> old;
+            if (!RideOf(s, s.find, "", ride.token, &old))
                 return false;
-            if (old && *old >= ride.timeMs)
-                return true; // Kept
-            ResetOnExit reset{s.save};
-            s.save.Bind(1, ride.token);
-            s.save.Bind(2, ride.name);
-            s.save.Bind(3, static_cast<int64_t>(ride.timeMs));
-            s.save.Bind(4, ride.timeText);
-            s.save.Bind(5, ride.registeredMs);
-            s.save.Bind(6, NewPublicId());
-            s.save.BindBytes(7, NameKey(ride.name));
-            if (s.save.Step() != SQLITE_DONE || !ChangeCounts(s, old, ride.timeMs))
-                return false;
-            result = StoreResult::Saved;
+            if (!old || old->timeMs < ride.timeMs) {
+                ResetOnExit reset{s.save};
+                s.save.Bind(1, ride.token);
+                s.save.Bind(2, ride.name);
+                s.save.Bind(3, static_cast<int64_t>(ride.timeMs));
+                s.save.Bind(4, ride.timeText);
+                s.save.Bind(5, ride.registeredMs);
+                s.save.Bind(6, NewPublicId());
+                s.save.BindBytes(7, NameKey(ride.name));
+                if (s.save.Step() != SQLITE_DONE)
+                    return false;
+                result = StoreResult::Saved;
+            }
+            for (Period period : kPeriods) {
+                if (!SaveOnBoard(s, BoardOf(period, ride.registeredMs), ride))
+                    return false;
+            }
             return true;
         });
         return done ? result : StoreResult::Unavailable;
     }
 
-    std::optional<std::vector<RankedRide>> Rows(int64_t offset, size_t count) override
+    std::optional<std::vector<RankedRide>> BoardRows(const std::string& board, int64_t offset,
+                                                     size_t count) override
     {
         Reader reader(m_readers);
         Statements& s = reader->statements();
         bool failed = false;
-        const std::optional<OffsetInRanking> at = FindOffset(offset, BucketsOn(s), &failed);
+        const std::optional<OffsetInRanking> at = FindOffset(offset, BucketsOn(s, board), &failed);
         if (failed)
             return std::nullopt;
         std::vector<RankedRide> rows;
         if (!at || count == 0)
             return rows;
         ResetOnExit reset{s.rowsFrom};
-        s.rowsFrom.Bind(1, static_cast<int64_t>(at->timeMs));
-        s.rowsFrom.Bind(2, static_cast<int64_t>(count));
-        s.rowsFrom.Bind(3, at->tiesBefore);
+        s.rowsFrom.Bind(1, board);
+        s.rowsFrom.Bind(2, static_cast<int64_t>(at->timeMs));
+        s.rowsFrom.Bind(3, static_cast<int64_t>(count));
+        s.rowsFrom.Bind(4, at->tiesBefore);
         int rc;
         while ((rc = s.rowsFrom.Step()) == SQLITE_ROW)
             rows.push_back({offset + static_cast<int64_t>(rows.size()) + 1, RideFromRow(s.rowsFrom)});
@@ -372,16 +398,28 @@ public:
         return rows;
     }
 
+    std::optional<int64_t> BoardCount(const std::string& board) override
+    {
+        Reader reader(m_readers);
+        return Total(reader->statements(), board);
+    }
+
     std::optional<RankedRide> Find(const std::string& token) override
     {
         Reader reader(m_readers);
-        return FindOne(reader->statements(), reader->statements().find, token);
+        return FindOne(reader->statements(), reader->statements().find, "", token);
+    }
+
+    std::optional<RankedRide> FindOnBoard(const std::string& board, const std::string& token) override
+    {
+        Reader reader(m_readers);
+        return FindOne(reader->statements(), reader->statements().boardFind, board, token);
     }
 
     std::optional<RankedRide> FindByPublicId(const std::string& publicId) override
     {
         Reader reader(m_readers);
-        return FindOne(reader->statements(), reader->statements().findByPublicId, publicId);
+        return FindOne(reader->statements(), reader->statements().findByPublicId, "", publicId);
     }
 
     std::optional<std::vector<RankedRide>> Search(const std::string& namePrefix, int64_t offset,
@@ -407,7 +445,7 @@ public:
                 return std::nullopt;
         }
         for (RankedRide& row : rows) {
-            const std::optional<int64_t> place = PlaceOf(s, row.ride);
+            const std::optional<int64_t> place = PlaceOf(s, "", row.ride);
             if (!place)
                 return std::nullopt;
             row.place = *place;
@@ -421,12 +459,11 @@ public:
         Statements& s = reader->statements();
         // The rows of at least timeMs are those longer than timeMs - 1; the player's own
         // row does not count.
-        const std::optional<int64_t> atLeast =
-            timeMs == 0 ? NumberOf(s.total) : SumAbove(s, timeMs - 1);
-        std::optional<uint32_t> own;
-        if (!TimeOf(s, token, &own) || !atLeast)
+        const std::optional<int64_t> atLeast = timeMs == 0 ? Total(s, "") : SumAbove(s, "", timeMs - 1);
+        std::optional<Ride> own;
+        if (!RideOf(s, s.find, "", token, &own) || !atLeast)
             return std::nullopt;
-        return *atLeast - (own && *own >= timeMs ? 1 : 0) + 1;
+        return *atLeast - (own && own->timeMs >= timeMs ? 1 : 0) + 1;
     }
 
     StoreResult Remove(const std::string& token) override
@@ -434,7 +471,7 @@ public:
         std::lock_guard lock(m_writeMutex);
         Statements& s = m_writer->statements();
         bool removed = false;
-        const bool done = m_writer->InTransaction([&] { return RemoveRow(s, token, &removed); });
+        const bool done = m_writer->InTransaction([&] { return RemoveRows(s, token, &removed); });
         if (!done)
             return StoreResult::Unavailable;
         return removed ? StoreResult::Saved : StoreResult::NotFound;
@@ -453,7 +490,7 @@ public:
                 return false;
             added = sqlite3_changes(m_writer->Db()) > 0;
             bool removed = false;
-            return RemoveRow(s, token, &removed);
+            return RemoveRows(s, token, &removed);
         });
         if (!done)
             return StoreResult::Unavailable;
@@ -467,12 +504,6 @@ public:
         if (result == StoreResult::Unavailable)
             return std::nullopt;
         return result == StoreResult::Barred;
-    }
-
-    std::optional<int64_t> Count() override
-    {
-        Reader reader(m_readers);
-        return NumberOf(reader->statements().total);
     }
 
     StoreResult ProbeWrite() override
@@ -500,50 +531,82 @@ private:
         return rc == SQLITE_DONE ? StoreResult::Kept : StoreResult::Unavailable;
     }
 
-    // The time of the token's row into *time (nullopt: no row); false when unavailable.
-    static bool TimeOf(Statements& s, const std::string& token, std::optional<uint32_t>* time)
+    // Binds the key of a one-row statement: the board's find takes the board first.
+    static void BindKey(Statement& statement, const Statements& s, const std::string& board,
+                        const std::string& key)
     {
-        ResetOnExit reset{s.find};
-        s.find.Bind(1, token);
-        const int rc = s.find.Step();
-        *time = std::nullopt;
+        int i = 1;
+        if (&statement == &s.boardFind)
+            statement.Bind(i++, board);
+        statement.Bind(i, key);
+    }
+
+    // The row a one-row statement finds into *ride (nullopt: none); false when unavailable.
+    static bool RideOf(Statements& s, Statement& statement, const std::string& board,
+                       const std::string& key, std::optional<Ride>* ride)
+    {
+        ResetOnExit reset{statement};
+        BindKey(statement, s, board, key);
+        const int rc = statement.Step();
+        *ride = std::nullopt;
         if (rc == SQLITE_ROW)
-            *time = static_cast<uint32_t>(s.find.Int(2));
+            *ride = RideFromRow(statement);
         return rc == SQLITE_ROW || rc == SQLITE_DONE;
     }
 
-    // The row that a one-row statement finds by key, with its place; place 0 when none.
-    static std::optional<RankedRide> FindOne(Statements& s, Statement& statement, const std::string& key)
+    // The row a one-row statement finds, with its place on the board; place 0 when none.
+    static std::optional<RankedRide> FindOne(Statements& s, Statement& statement,
+                                             const std::string& board, const std::string& key)
     {
-        RankedRide found;
-        {
-            ResetOnExit reset{statement};
-            statement.Bind(1, key);
-            const int rc = statement.Step();
-            if (rc == SQLITE_DONE)
-                return found;
-            if (rc != SQLITE_ROW)
-                return std::nullopt;
-            found.ride = RideFromRow(statement);
-        }
-        const std::optional<int64_t> place = PlaceOf(s, found.ride);
+        std::optional<Ride> ride;
+        if (!RideOf(s, statement, board, key, &ride))
+            return std::nullopt;
+        if (!ride)
+            return RankedRide{};
+        const std::optional<int64_t> place = PlaceOf(s, board, *ride);
         if (!place)
             return std::nullopt;
-        found.place = *place;
-        return found;
+        return RankedRide{*place, std::move(*ride)};
     }
 
-    // 1 + the rows longer than the ride's, + those as long that rank before it.
-    static std::optional<int64_t> PlaceOf(Statements& s, const Ride& ride)
+    // 1 + the board's rows longer than the ride's, + those as long that rank before it.
+    static std::optional<int64_t> PlaceOf(Statements& s, const std::string& board, const Ride& ride)
     {
-        const std::optional<int64_t> above = SumAbove(s, ride.timeMs);
-        s.tiesBefore.Bind(1, static_cast<int64_t>(ride.timeMs));
-        s.tiesBefore.Bind(2, ride.registeredMs);
-        s.tiesBefore.Bind(3, ride.token);
+        const std::optional<int64_t> above = SumAbove(s, board, ride.timeMs);
+        s.tiesBefore.Bind(1, board);
+        s.tiesBefore.Bind(2, static_cast<int64_t>(ride.timeMs));
+        s.tiesBefore.Bind(3, ride.registeredMs);
+        s.tiesBefore.Bind(4, ride.token);
         const std::optional<int64_t> ties = NumberOf(s.tiesBefore);
         if (!above || !ties)
             return std::nullopt;
         return *above + *ties + 1;
+    }
+
+    static std::optional<int64_t> Total(Statements& s, const std::string& board)
+    {
+        s.total.Bind(1, board);
+        return NumberOf(s.total);
+    }
+
+    // Inside the writer's transaction: the ride on a board where the token holds no equal or
+    // longer one.
+    static bool SaveOnBoard(Statements& s, const std::string& board, const Ride& ride)
+    {
+        std::optional<Ride> old;
+        if (!RideOf(s, s.boardFind, board, ride.token, &old))
+            return false;
+        if (old && old->timeMs >= ride.timeMs)
+            return true;
+        ResetOnExit reset{s.boardSave};
+        s.boardSave.Bind(1, board);
+        s.boardSave.Bind(2, ride.token);
+        s.boardSave.Bind(3, ride.name);
+        s.boardSave.Bind(4, static_cast<int64_t>(ride.timeMs));
+        s.boardSave.Bind(5, ride.timeText);
+        s.boardSave.Bind(6, ride.registeredMs);
+        return s.boardSave.Step() == SQLITE_DONE &&
+               ChangeCounts(s, board, old ? std::optional(old->timeMs) : std::nullopt, ride.timeMs);
     }
 
     // Gives rows written before the keys existed their public id and name key.
@@ -578,10 +641,11 @@ private:
         }
     }
 
-    // The rows longer than timeMs, from the counts.
-    static std::optional<int64_t> SumAbove(Statements& s, uint32_t timeMs)
+    // The board's rows longer than timeMs, from the counts.
+    static std::optional<int64_t> SumAbove(Statements& s, const std::string& board, uint32_t timeMs)
     {
-        int i = 1;
+        s.sumAbove.Bind(1, board);
+        int i = 2;
         for (const BucketRange& range : RangesAbove(timeMs)) {
             s.sumAbove.Bind(i++, range.after);
             s.sumAbove.Bind(i++, range.before);
@@ -589,13 +653,15 @@ private:
         return NumberOf(s.sumAbove);
     }
 
-    static BucketReader BucketsOn(Statements& s)
+    static BucketReader BucketsOn(Statements& s, const std::string& board)
     {
-        return [&s](const BucketRange& range) -> std::optional<std::vector<std::pair<int64_t, int64_t>>> {
+        return [&s, &board](const BucketRange& range)
+                   -> std::optional<std::vector<std::pair<int64_t, int64_t>>> {
             ResetOnExit reset{s.buckets};
-            s.buckets.Bind(1, static_cast<int64_t>(range.level));
-            s.buckets.Bind(2, range.after);
-            s.buckets.Bind(3, range.before);
+            s.buckets.Bind(1, board);
+            s.buckets.Bind(2, static_cast<int64_t>(range.level));
+            s.buckets.Bind(3, range.after);
+            s.buckets.Bind(4, range.before);
             std::vector<std::pair<int64_t, int64_t>> counts;
             int rc;
             while ((rc = s.buckets.Step()) == SQLITE_ROW)
@@ -606,35 +672,48 @@ private:
         };
     }
 
-    // Inside the writer's transaction: the counts follow a row's time from `from` to `to`.
-    static bool ChangeCounts(Statements& s, std::optional<uint32_t> from, std::optional<uint32_t> to)
+    // Inside the writer's transaction: a board's counts follow a row's time from `from` to `to`.
+    static bool ChangeCounts(Statements& s, const std::string& board, std::optional<uint32_t> from,
+                             std::optional<uint32_t> to)
     {
         for (const auto& [key, change] : CountChanges(from, to)) {
             ResetOnExit reset{s.countChange};
-            s.countChange.Bind(1, static_cast<int64_t>(key.level));
-            s.countChange.Bind(2, key.bucket);
-            s.countChange.Bind(3, change);
+            s.countChange.Bind(1, board);
+            s.countChange.Bind(2, static_cast<int64_t>(key.level));
+            s.countChange.Bind(3, key.bucket);
+            s.countChange.Bind(4, change);
             if (s.countChange.Step() != SQLITE_DONE)
                 return false;
         }
         return true;
     }
 
-    // Inside the writer's transaction: removes the token's row and its counts.
-    static bool RemoveRow(Statements& s, const std::string& token, bool* removed)
+    // Inside the writer's transaction: removes the token's row and its rows on every board,
+    // with their counts.
+    static bool RemoveRows(Statements& s, const std::string& token, bool* removed)
     {
-        std::optional<uint32_t> time;
         {
             ResetOnExit reset{s.remove};
             s.remove.Bind(1, token);
+            if (s.remove.Step() != SQLITE_DONE)
+                return false;
+            *removed = sqlite3_changes(sqlite3_db_handle(s.remove.Get())) > 0;
+        }
+        std::vector<std::pair<std::string, uint32_t>> boards;
+        {
+            ResetOnExit reset{s.boardRemove};
+            s.boardRemove.Bind(1, token);
             int rc;
-            while ((rc = s.remove.Step()) == SQLITE_ROW)
-                time = static_cast<uint32_t>(s.remove.Int(0));
+            while ((rc = s.boardRemove.Step()) == SQLITE_ROW)
+                boards.push_back({s.boardRemove.Text(0), static_cast<uint32_t>(s.boardRemove.Int(1))});
             if (rc != SQLITE_DONE)
                 return false;
         }
-        *removed = time.has_value();
-        return !time || ChangeCounts(s, time, std::nullopt);
+        for (const auto& [board, time] : boards) {
+            if (!ChangeCounts(s, board, time, std::nullopt))
+                return false;
+        }
+        return true;
     }
 
     // Called by SQLite after each commit of the writer, with the log's length in frames.

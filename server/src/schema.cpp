@@ -39,6 +39,30 @@ constexpr Migration kMigrations[] = {
         "ALTER TABLE rides ADD COLUMN name_key BYTEA;"
         "CREATE UNIQUE INDEX rides_by_public_id ON rides (public_id);"
         "CREATE INDEX rides_by_name_key ON rides (name_key, token);"},
+    // Boards (periods.h): each player's best ride of all time (board ''), of a day and of a
+    // week, ranked by the same counts; the players' own rows stay in rides.
+    {4, "CREATE TABLE board_rides ("
+        "  board TEXT NOT NULL,"
+        "  token TEXT NOT NULL,"
+        "  name TEXT NOT NULL,"
+        "  time_ms BIGINT NOT NULL,"
+        "  time_text TEXT NOT NULL,"
+        "  registered_ms BIGINT NOT NULL,"
+        "  PRIMARY KEY (board, token));"
+        "CREATE INDEX board_rides_by_rank ON board_rides (board, time_ms DESC, registered_ms, token);"
+        "CREATE INDEX board_rides_by_token ON board_rides (token);"
+        "CREATE TABLE board_counts ("
+        "  board TEXT NOT NULL,"
+        "  level INTEGER NOT NULL,"
+        "  bucket BIGINT NOT NULL,"
+        "  rides BIGINT NOT NULL,"
+        "  PRIMARY KEY (board, level, bucket));"
+        "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms)"
+        "  SELECT '', token, name, time_ms, time_text, registered_ms FROM rides;"
+        "INSERT INTO board_counts (board, level, bucket, rides)"
+        "  SELECT '', level, bucket, rides FROM rank_counts;"
+        "DROP TABLE rank_counts;"
+        "DROP INDEX IF EXISTS rides_by_rank;"},
 };
 
 } // namespace

@@ -265,11 +265,11 @@ TEST_P(RankingHttp, PagesOfTheRankingAndTheirEdges)
         {"far past the end", "?page=1000000000", 200, 0, 0, "這一頁沒有記錄"},
         {"offset and limit", "?offset=5&limit=3", 200, 3, 6, "href=\"/cgi-bin/ranking/rdiv.cgi?offset=8&amp;limit=3\""},
         {"a limit past the cap", "?limit=1000", 200, 100, 1, "rel=\"next\""},
-        {"a limit of 0", "?limit=0", 400, 0, 0, "頁碼無效"},
-        {"page 0", "?page=0", 400, 0, 0, "頁碼無效"},
-        {"a page that is text", "?page=two", 400, 0, 0, "頁碼無效"},
-        {"a negative offset", "?offset=-1", 400, 0, 0, "頁碼無效"},
-        {"a number past every store", "?offset=99999999999999999999", 400, 0, 0, "頁碼無效"},
+        {"a limit of 0", "?limit=0", 400, 0, 0, "頁碼或期間無效"},
+        {"page 0", "?page=0", 400, 0, 0, "頁碼或期間無效"},
+        {"a page that is text", "?page=two", 400, 0, 0, "頁碼或期間無效"},
+        {"a negative offset", "?offset=-1", 400, 0, 0, "頁碼或期間無效"},
+        {"a number past every store", "?offset=99999999999999999999", 400, 0, 0, "頁碼或期間無效"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,7 +286,7 @@ TEST_P(RankingHttp, PagesOfTheRankingAndTheirEdges)
         }
     }
     const std::string json = Get(client, std::string(kApiPath) + "?page=3&limit=2").body;
-    EXPECT_NE(json.find("\"count\":250,\"offset\":4,\"limit\":2,\"rides\":[{\"place\":5,"),
+    EXPECT_NE(json.find("\"count\":250,\"period\":\"all\",\"offset\":4,\"limit\":2,\"rides\":[{\"place\":5,"),
               std::string::npos) << json;
 }
 
@@ -355,6 +355,64 @@ TEST_P(RankingHttp, PlayerPageByPublicIdAndTheTokenShownNowhere)
         EXPECT_EQ(answer.status, 200);
         EXPECT_EQ(answer.body.find(token), std::string::npos);
     }
+}
+
+TEST_P(RankingHttp, JsonApiHasTheSameRows)
+{
+    Start();
+    httplib::Client client = server->Client();
+    ASSERT_EQ(Register(client, 30'000, TokenOf(1), "An\"nie").status, 200);
+    ASSERT_EQ(Register(client, 12'345, TokenOf(2), "ミロン").status, 200);
+    const httplib::Result result = client.Get(kApiPath);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    const std::string registered = std::to_string(clock.nowMs);
+    EXPECT_EQ(result->body,
+              "{\"unit\":\"秒ミロン\",\"count\":2,\"period\":\"all\",\"offset\":0,\"limit\":100,"
+              "\"rides\":["
+              "{\"place\":1,\"player\":\"" + PublicIdOf(TokenOf(1)) + "\",\"name\":\"An\\\"nie\","
+              "\"timeMs\":30000,\"timeText\":\" 30.000\",\"registeredMs\":" + registered + "},"
+              "{\"place\":2,\"player\":\"" + PublicIdOf(TokenOf(2)) + "\",\"name\":\"ミロン\","
+              "\"timeMs\":12345,\"timeText\":\" 12.345\",\"registeredMs\":" + registered + "}]}\n");
+}
+
+TEST_P(RankingHttp, PeriodsShowEachPlayersBestWithinThem)
+{
+    Start();
+    httplib::Client client = server->Client();
+    const int64_t today = clock.nowMs;
+    clock.nowMs = today - 8 * 86'400'000; // more than a week ago
+    ASSERT_EQ(Register(client, 40'000, TokenOf(1), "old").status, 200);
+    clock.nowMs = today;
+    ASSERT_EQ(Register(client, 20'000, TokenOf(1), "old").status, 200) << "kept, yet today's best";
+    ASSERT_EQ(Register(client, 30'000, TokenOf(2), "new").status, 200);
+    struct Case {
+        const char* name;
+        std::string query;
+        std::vector<std::string> rows;
+        const char* shows;
+    } cases[] = {
+        {"all time", "", {"1|old| 40.000 秒ミロン", "2|new| 30.000 秒ミロン"}, "aria-current=\"page\">全部"},
+        {"today", "?period=today", {"1|new| 30.000 秒ミロン", "2|old| 20.000 秒ミロン"}, "aria-current=\"page\">今天"},
+        {"this week", "?period=week", {"1|new| 30.000 秒ミロン", "2|old| 20.000 秒ミロン"}, "aria-current=\"page\">本週"},
+        {"a page of today", "?period=today&page=2", {}, "這一頁沒有記錄"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer answer = Get(client, kPath + c.query);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(PageRows(answer.body), c.rows);
+        EXPECT_NE(answer.body.find(c.shows), std::string::npos);
+    }
+    EXPECT_EQ(Get(client, kPath + "?period=year").status, 400);
+    const std::string json = Get(client, std::string(kApiPath) + "?period=today").body;
+    EXPECT_NE(json.find("\"count\":2,\"period\":\"today\""), std::string::npos) << json;
+    const std::string player = Get(client, std::string(kApiPath) + "?player=" + PublicIdOf(TokenOf(1))).body;
+    EXPECT_NE(player.find("\"periods\":{\"today\":{\"place\":2,"), std::string::npos) << player;
+    EXPECT_NE(Get(client, kPath + "?player=" + PublicIdOf(TokenOf(1))).body.find(
+                  "<dd class=\"period-today\"> 20.000 <span lang=\"ja\">秒ミロン</span> · 名次"),
+              std::string::npos);
 }
 
 TEST_P(RankingHttp, PlayerRateLimitAnswers429UntilTimePasses)

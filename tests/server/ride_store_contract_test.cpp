@@ -1,5 +1,6 @@
 // One contract for every store: the same rules whether the rows live in memory, in SQLite
 // or in PostgreSQL.
+#include "periods.h"
 #include "player_keys.h"
 #include "server_test_support.h"
 
@@ -202,6 +203,70 @@ TEST_P(RideStoreContract, SearchFindsNamesByAPrefixWhateverTheirCase)
     EXPECT_EQ(found("ann", 1, 1), "annabel#2");
 }
 
+TEST(Periods, BoardsAreTheDayAndTheWeekFromMondayInUtc)
+{
+    struct Case {
+        int64_t ms;
+        const char* day;
+        const char* week;
+    } cases[] = {
+        {1'797'667'200'000, "day:2026-12-19", "week:2026-12-14"}, // Saturday
+        {1'797'206'400'000, "day:2026-12-14", "week:2026-12-14"}, // Monday, midnight
+        {1'797'206'399'999, "day:2026-12-13", "week:2026-12-07"}, // the Sunday before
+        {0, "day:1970-01-01", "week:1969-12-29"},
+        {-1, "day:1969-12-31", "week:1969-12-29"},
+        {951'782'400'000, "day:2000-02-29", "week:2000-02-28"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(BoardOf(Period::AllTime, c.ms), "");
+        EXPECT_EQ(BoardOf(Period::Today, c.ms), c.day);
+        EXPECT_EQ(BoardOf(Period::ThisWeek, c.ms), c.week);
+    }
+}
+
+TEST_P(RideStoreContract, BoardsOfADayAndAWeekHoldTheBestRideRegisteredWithinThem)
+{
+    constexpr int64_t kLastWeek = 1'796'904'000'000; // Thursday 2026-12-10, 12:00 UTC
+    constexpr int64_t kThursday = 1'797'508'800'000; // 2026-12-17, this week
+    constexpr int64_t kToday = 1'797'667'200'000;    // Saturday 2026-12-19, 08:00 UTC
+    const std::string today = BoardOf(Period::Today, kToday);
+    const std::string week = BoardOf(Period::ThisWeek, kToday);
+    ASSERT_EQ(store->SaveIfBest(RideOf(kTokenA, 9'000, kLastWeek, "a")), StoreResult::Saved);
+    EXPECT_EQ(store->SaveIfBest(RideOf(kTokenA, 5'000, kToday, "a")), StoreResult::Kept)
+        << "not the best of all time, yet today's best";
+    ASSERT_EQ(store->SaveIfBest(RideOf(kTokenB, 7'000, kThursday, "b")), StoreResult::Saved);
+    EXPECT_EQ(store->SaveIfBest(RideOf(kTokenB, 6'000, kToday, "b")), StoreResult::Kept);
+    ASSERT_EQ(store->SaveIfBest(RideOf(kTokenC, 4'000, kToday + 3'600'000, "c")), StoreResult::Saved);
+
+    auto board = [&](const std::string& key) {
+        std::string shown;
+        const std::vector<RankedRide> rows = store->BoardRows(key, 0, 10).value();
+        for (const RankedRide& row : rows)
+            shown += std::to_string(row.place) + ":" + row.ride.name + "=" + std::to_string(row.ride.timeMs) + " ";
+        return shown;
+    };
+    EXPECT_EQ(board(""), "1:a=9000 2:b=7000 3:c=4000 ");
+    EXPECT_EQ(board(week), "1:b=7000 2:a=5000 3:c=4000 ") << "Thursday's ride is this week's best";
+    EXPECT_EQ(board(today), "1:b=6000 2:a=5000 3:c=4000 ");
+    EXPECT_EQ(board(BoardOf(Period::ThisWeek, kLastWeek)), "1:a=9000 ") << "last week stays apart";
+    EXPECT_EQ(store->BoardCount(today), 3);
+    EXPECT_EQ(store->BoardCount("day:2000-01-01"), 0);
+    EXPECT_EQ(store->FindOnBoard(today, kTokenA).value().place, 2);
+    EXPECT_EQ(store->FindOnBoard(week, kTokenA).value().ride.timeMs, 5'000u);
+    EXPECT_EQ(store->FindOnBoard(today, kTokenA).value().ride.publicId,
+              store->Find(kTokenA).value().ride.publicId);
+    EXPECT_EQ(store->FindOnBoard(today, "0400000000000000").value().place, 0);
+
+    ASSERT_EQ(store->Remove(kTokenB), StoreResult::Saved);
+    EXPECT_EQ(board(today), "1:a=5000 2:c=4000 ") << "a removed player leaves every board";
+    EXPECT_EQ(board(week), "1:a=5000 2:c=4000 ");
+    EXPECT_EQ(store->BoardCount(week), 2);
+    ASSERT_EQ(store->Bar(kTokenA, kToday), StoreResult::Saved);
+    EXPECT_EQ(board(today), "1:c=4000 ");
+    EXPECT_EQ(store->BoardCount(BoardOf(Period::ThisWeek, kLastWeek)), 0);
+}
+
 TEST_P(RideStoreContract, PagesStartAtAnyOffsetAndEndAtTheLastRow)
 {
     for (uint32_t i = 0; i < 7; ++i) // two rows of each time but the last
@@ -281,11 +346,17 @@ TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
         SCOPED_TRACE(token);
         EXPECT_EQ(store->Find(token).value().place, static_cast<int64_t>(i) + 1);
     }
-    for (size_t offset = 0; offset < order.size() + 10; offset += 37) {
-        const std::vector<RankedRide> page = store->Rows(static_cast<int64_t>(offset), 50).value();
-        ASSERT_EQ(page.size(), std::min<size_t>(50, order.size() - std::min(offset, order.size())));
-        for (size_t i = 0; i < page.size(); ++i)
-            EXPECT_EQ(page[i].ride.token, std::get<2>(order[offset + i])) << "offset " << offset;
+    // Every ride was registered on the first day of 1970: that day's board is the same table.
+    for (const std::string& board : {std::string(), BoardOf(Period::Today, 0)}) {
+        SCOPED_TRACE(board);
+        ASSERT_EQ(store->BoardCount(board), static_cast<int64_t>(order.size()));
+        for (size_t offset = 0; offset < order.size() + 10; offset += 37) {
+            const std::vector<RankedRide> page =
+                store->BoardRows(board, static_cast<int64_t>(offset), 50).value();
+            ASSERT_EQ(page.size(), std::min<size_t>(50, order.size() - std::min(offset, order.size())));
+            for (size_t i = 0; i < page.size(); ++i)
+                EXPECT_EQ(page[i].ride.token, std::get<2>(order[offset + i])) << "offset " << offset;
+        }
     }
     for (uint32_t ms : times) {
         const std::string other = tokenOf(1000);

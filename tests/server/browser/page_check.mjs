@@ -54,6 +54,7 @@ const views = [
   { file: 'ranking-390.png', url: ranking, width: 390, height: 844, mobile: true },
   { file: 'page-2.png', url: `${ranking}?page=2`, width: 1280, height: 900 },
   { file: 'search.png', url: `${ranking}?q=r1`, width: 1280, height: 900 },
+  { file: 'today.png', url: `${ranking}?period=today`, width: 390, height: 844, mobile: true },
   { file: 'player.png', url: `${ranking}?player=${playerId}`, width: 390, height: 844, mobile: true },
   { file: 'sent-ride.png', url: sent, width: 390, height: 844, mobile: true },
 ];

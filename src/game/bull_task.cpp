@@ -118,6 +118,38 @@ void CreateBullTask()
                                       kSnortX, kSnortY, true);
 }
 
+namespace {
+MgTask* FindBullTask()
+{
+    for (MgTask* t = g_mg.head.next; t != nullptr && t != &g_mg.tail; t = t->next)
+        if (t->table == kBullStates.data())
+            return t;
+    return nullptr;
+}
+} // namespace
+
+BullStart GetBullStart()
+{
+    const MgTask* task = FindBullTask();
+    if (task == nullptr)
+        return {};
+    const auto& work = *static_cast<const BullWork*>(task->work);
+    return {static_cast<RideBullPhase>(task->state), work.buckCounter,
+            static_cast<uint8_t>(work.frame), work.animCounter};
+}
+
+void SetBullStart(const BullStart& start)
+{
+    MgTask* task = FindBullTask();
+    if (task == nullptr)
+        return;
+    auto& work = *static_cast<BullWork*>(task->work);
+    task->state = static_cast<int16_t>(start.phase);
+    work.buckCounter = start.buckCounter;
+    work.frame = start.frame;
+    work.animCounter = start.animCounter;
+}
+
 void PushRider(BullState buck) { RidePushRider(g_rodeo, static_cast<RideBullPhase>(buck)); }
 
 void BullIdle()

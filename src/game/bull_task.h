@@ -5,6 +5,8 @@
 // ride starts); runs every tick before MainTask.
 #pragma once
 
+#include "ride/ride_rules.h"
+
 #include <cstdint>
 
 struct SpriteNode;
@@ -26,6 +28,19 @@ struct BullWork {
     uint16_t buckCounter;    // idle ticks since the last buck
     uint32_t nextBellowTick; // ms before which the bellow is not played again
 };
+
+// What a ride's start takes over from the bull: its phase and idle count (which decide the
+// ride) and its trot animation (which decides the frames).
+struct BullStart {
+    RideBullPhase phase = RideBullPhase::Idle;
+    uint16_t buckCounter = 0;
+    uint8_t frame = 0;
+    uint16_t animCounter = 0;
+};
+// Read and set by the ride recorder as a ride starts (set: a replay being watched). Without
+// a bull task, nothing is read or set.
+BullStart GetBullStart();
+void SetBullStart(const BullStart& start);
 
 // Creates BullTask with its body and snort sprites. Called once by SetUpGame.
 void CreateBullTask();

@@ -1,7 +1,9 @@
 #include "game/crodeo_game.h"
 
 #include "frame_step/frame_step.h"
+#include "framework/mg_input_tap.h"
 #include "framework/mg_task.h"
+#include "game/ride_recording.h"
 #include "game/setup.h"
 #include "media/media_types.h"
 #include "records/core/mg_info_record.h"
@@ -22,9 +24,19 @@ void CRodeoGame::GetInfo(MgGameInfo* info)
     info->usesArchive = 1;
 }
 
-int CRodeoGame::Init() { return mgGameInit(); }
+int CRodeoGame::Init()
+{
+    const int result = mgGameInit();
+    if (result == 0)
+        mgSetInputTap(&RideRecorder());
+    return result;
+}
 
-int CRodeoGame::Shutdown() { return mgGameShutdown(); }
+int CRodeoGame::Shutdown()
+{
+    mgSetInputTap(nullptr);
+    return mgGameShutdown();
+}
 
 int CRodeoGame::Step(int advance) { return mgGameStep(advance); }
 

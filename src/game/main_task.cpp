@@ -3,6 +3,7 @@
 #include "framework/mg_host.h"
 #include "game/idle_frame.h"
 #include "game/press_rules.h"
+#include "game/ride_recording.h"
 #include "game/rider_pose.h"
 #include "game/rodeo_state.h"
 #include "game/task_work.h"
@@ -59,6 +60,7 @@ bool GuardStopped()
     if (HostRunState() != kRunStopped)
         return false;
     StopGameSound(g_rodeo.bgmSound);
+    RideRecorder().OnRideEnd();
     SetCurrentState(MainState::Title);
     return true;
 }
@@ -82,7 +84,9 @@ void StartRide(MainWork& work)
 {
     g_rodeo.scroll = 0;
     g_rodeo.bounce = 0;
-    RideStart(g_rodeo, platform::isKeyHeld(platform::Key::R));
+    const bool fastBull = RideRecorder().StartsFast(platform::isKeyHeld(platform::Key::R));
+    RideStart(g_rodeo, fastBull);
+    RideRecorder().OnRideStart(fastBull);
     work = MainWork{};
     PlayGameSound(g_rodeo.readySound, false);
     g_rodeo.captionSprite->sourceTop = kReadyTop;
@@ -224,8 +228,12 @@ void Result()
 
     char text[32];
     std::snprintf(text, sizeof text, "%7.3f", g_rodeo.finalMs * 0.001);
+    // A watched replay is a ride already ranked: it ends without a result.
+    const bool watched = RideRecorder().IsWatching();
+    RideRecorder().OnRideEnd();
     if (CMgHost* host = mgGetHost()) {
-        host->ReportResult(text, g_rodeo.finalMs);
+        if (!watched)
+            host->ReportResult(text, g_rodeo.finalMs);
         host->SetRunState(kRequestStop);
     }
     g_rodeo.titleSprite->visible = 1;

@@ -9,6 +9,7 @@
 #include "game/ride_harness.h"
 #include "game/rodeo_state.h"
 #include "ride/ride_pass.h"
+#include "ride/scripted_rides.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-using gametest::RideHarness;
+using namespace ridetest;
 
 // Keeps every pass's input as the frame step hands it over.
 class KeepingTap : public CMgInputTap {
@@ -31,46 +32,6 @@ public:
     }
     std::vector<RideInput> inputs;
 };
-
-enum class Presses { None, Answer, AnswerWithBoth, Right, Left };
-
-struct RideCase {
-    const char* name;
-    bool fastBull;
-    Presses presses;
-    int pauseAtTick;  // ride tick at which a 5 s pause is taken, 0 for none
-    int throwAtTick;  // from this ride tick on the answering rider presses one side only
-};
-
-void Press(RideHarness& game, Presses presses, int tick, int throwAt)
-{
-    const int16_t tilt = g_rodeo.tilt;
-    if (throwAt > 0 && tick >= throwAt)
-        presses = presses == Presses::Right ? Presses::Right : Presses::Left;
-    switch (presses) {
-    case Presses::None:
-        break;
-    case Presses::Answer:
-    case Presses::AnswerWithBoth:
-        if (tick % 3 != 0 || tilt == 0)
-            break;
-        if (presses == Presses::AnswerWithBoth && tick % 15 == 0) {
-            game.pressRight();
-            game.pressLeft();
-        } else if (tilt > 0) {
-            game.pressLeft();
-        } else {
-            game.pressRight();
-        }
-        break;
-    case Presses::Right:
-        game.pressRight();
-        break;
-    case Presses::Left:
-        game.pressLeft();
-        break;
-    }
-}
 
 RideMainPhase PhaseOf(MainState state)
 {
@@ -139,14 +100,6 @@ TEST_P(RulesMatch, TasksAndRulesAgreeAfterEveryTick)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rides, RulesMatch,
-    ::testing::Values(RideCase{"noPresses", false, Presses::None, 0, 0},
-                      RideCase{"fastBull", true, Presses::Answer, 0, 900},
-                      RideCase{"pauseInTheMiddle", false, Presses::Answer, 250, 700},
-                      RideCase{"bothButtonsInOneTick", false, Presses::AnswerWithBoth, 0, 800},
-                      RideCase{"fallRight", false, Presses::Right, 0, 0},
-                      RideCase{"fallLeft", false, Presses::Left, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rides, RulesMatch, ::testing::ValuesIn(kScriptedRides), RideCaseName);
 
 } // namespace

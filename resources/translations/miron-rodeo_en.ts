@@ -119,6 +119,10 @@
         <source>將成績寄送回 TAPPERHOUSE</source>
         <translation>Send the best to TAPPERHOUSE</translation>
     </message>
+    <message>
+        <source>按兩下觀看這次騎乘</source>
+        <translation>Double-click to watch this ride again</translation>
+    </message>
 </context>
 <context>
     <name>Mg</name>
@@ -206,12 +210,20 @@
         <source>前往軟體首頁</source>
         <translation>Go to the home page</translation>
     </message>
+    <message>
+        <source>このリプレイは再生できません。</source>
+        <translation>This replay cannot be watched.</translation>
+    </message>
 </context>
 <context>
     <name>MgPictureMarks</name>
     <message>
         <source>PAUSE</source>
         <translation>PAUSE</translation>
+    </message>
+    <message>
+        <source>REPLAY</source>
+        <translation>REPLAY</translation>
     </message>
 </context>
 </TS>

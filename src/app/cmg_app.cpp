@@ -5,6 +5,7 @@
 #include "app/cmg_view.h"
 #include "framework/mg_game.h"
 #include "platform/clock.h"
+#include "platform/data_folder.h"
 #include "platform/profile_store.h"
 #include "platform/qt/qt_cursor.h"
 
@@ -50,6 +51,7 @@ int CMgApp::InitInstance()
     QCoreApplication::setOrganizationName(QStringLiteral("TAPPERHOUSE"));
     QCoreApplication::setApplicationName(QString::fromStdString(frame->Info().title));
     platform::installSystemProfileStore("TAPPERHOUSE", frame->Info().title);
+    platform::installSystemReplayFolder("TAPPERHOUSE", frame->Info().title);
 
     if (!frame->IsWindowCreated())
         return 0;

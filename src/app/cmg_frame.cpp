@@ -125,6 +125,7 @@ int CMgFrame::InitialPlacement()
     if (!m_pGame)
         return 0;
     LoadRecord(&m_record, m_info.code.c_str());
+    m_replays.Tidy(m_record);
     m_bRecordLoaded = 1;
     m_settings = mgLoadGameSettings();
     platform::setSoundMuted(!m_settings.soundOn);
@@ -250,6 +251,8 @@ void CMgFrame::OnStartGame()
     LoadAccelTable();
     m_bActive = 1;
     m_bStarted = 1;
+    if (!m_strReplayToWatch.empty())
+        WatchReplayFile(std::exchange(m_strReplayToWatch, std::string()));
 }
 
 void CMgFrame::ForwardPaletteMessage(platform::WindowMessage message, const void* changedBy)
@@ -296,9 +299,11 @@ void CMgFrame::OnCommand(int id)
         break;
     case kCmdRecords: {
         SuspendForModal();
-        CMgRecordDlg dlg(this, m_record, m_info, -1);
+        MgRecordWatch watch = WatchableRows();
+        CMgRecordDlg dlg(this, m_record, m_info, -1, &watch);
         dlg.exec();
         ResumeAfterModal();
+        WatchChosenRow(watch);
         break;
     }
     case kCmdAbout: {
@@ -315,7 +320,11 @@ void CMgFrame::OnCommand(int id)
         ResumeAfterModal();
         break;
     case kCmdExit:
-        DestroyMainWindow();
+        // Esc ends a watched ride first; the game goes on at the title.
+        if (IsWatching())
+            EndWatching();
+        else
+            DestroyMainWindow();
         break;
     case kCmdScaleUp:
         SetWindowScale(m_nScale + 1);
@@ -355,7 +364,10 @@ void CMgFrame::SetRunState(int request)
         UpdateButtons();
         UpdateMarks();
         m_pGame->ResetClock();
-        m_record.totalPlayMs += platform::nowMs() - m_dwRunStart;
+        // Watching a kept ride is not playing.
+        if (!m_bWatchRun)
+            m_record.totalPlayMs += platform::nowMs() - m_dwRunStart;
+        m_bWatchRun = false;
         break;
     case kRequestStart:
         if (m_nRunState != kRunStopped)
@@ -403,9 +415,12 @@ void CMgFrame::OnRideResult()
     if (m_bDestroyed)
         return;
     // The dialog is built only for a result that placed: building it takes a frame or more.
+    const MgInfoRecord before = m_record;
     const int rank = PlaceResult(&m_record, m_strResult.c_str(), m_dwResultMs);
     if (rank < 0)
         return;
+    // The rows move down when the ride took a row that was filled.
+    KeepPlacedRide(rank, before.ranking[rank].timeText[0] != '\0');
     CMgNameDlg dlg(this, m_record, m_info, rank);
     SuspendForModal();
     // Any mouse grab of the picture ends before the dialog takes the input.
@@ -413,11 +428,16 @@ void CMgFrame::OnRideResult()
         grabber->releaseMouse();
     // The entry is named: keep the new row before the records dialog opens, so that it
     // outlives the program dying there.
-    dlg.RunAndShowRecords([this] {
-        if (m_bRecordLoaded)
-            SaveRecordNow();
-    });
+    MgRecordWatch watch;
+    dlg.RunAndShowRecords(
+        [this, &watch] {
+            if (m_bRecordLoaded)
+                SaveRecordNow();
+            watch = WatchableRows();
+        },
+        &watch);
     ResumeAfterModal();
+    WatchChosenRow(watch);
 }
 
 // [SECTION] run buttons
@@ -636,6 +656,7 @@ void CMgFrame::UpdateMarks()
         return;
     MgPictureMarks marks;
     marks.pause = m_nRunState == kRunPaused;
+    marks.replay = IsWatching();
     marks.sound = m_soundMark;
     m_wndView->SetMarks(marks);
 }

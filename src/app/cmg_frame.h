@@ -9,11 +9,13 @@
 #include "app/game_settings.h"
 #include "app/picture_marks.h"
 #include "app/record_saver.h"
+#include "app/replay_shelf.h"
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
 #include "platform/window_message.h"
 #include "records/core/mg_info_record.h"
 #include "ui/command_ids.h"
+#include "ui/dialogs/record_watch.h"
 #include "ui/toolbar/cmg_tool_bar.h"
 
 #include <QPoint>
@@ -73,6 +75,18 @@ public:
     // The window menu: scales, full screen, sound. Runs modally at `at` (screen pixels).
     void RunWindowMenu(QPoint at);
 
+    // Watching a kept ride (cmg_frame_replays.cpp). Only while no run is going: the ride plays
+    // in the picture at its pace with its sounds, the "REPLAY" mark over it, the player's
+    // presses ignored; Esc or a click on the picture ends it, and it ends on the title.
+    bool WatchReplay(const Replay& replay);
+    // Reads, checks and watches a replay file (--replay); a file that cannot be watched is
+    // refused with a message saying why. Before the game has started it waits for the start.
+    void WatchReplayFile(const std::string& path);
+    void EndWatching();
+    bool IsWatching() const;
+    // The rows of the top ten whose kept ride can be watched now.
+    MgRecordWatch WatchableRows();
+
     // A later copy of the program asked this one to come forward.
     void BringForward();
 
@@ -131,6 +145,10 @@ private:
 
     void OnStartGame();
     void OnRideResult();
+    // A placed ride's replay goes beside the record; `rowsMoved` as CReplayShelf::Place.
+    void KeepPlacedRide(int rank, bool rowsMoved);
+    // The records dialog (F8, or after the name entry): a row double-clicked is watched.
+    void WatchChosenRow(const MgRecordWatch& watch);
     void LoadAccelTable();
     void SaveRecordNow();
     void LeaveMoveLoop();
@@ -175,6 +193,10 @@ private:
     QPoint m_normalPos;           // where the window stood before full screen
     MgSoundMark m_soundMark = MgSoundMark::None;
     QTimer m_soundMarkTimer;      // ends the sound switch's mark
+
+    CReplayShelf m_replays;       // the top ten's kept rides
+    bool m_bWatchRun = false;     // the run going is a replay being watched
+    std::string m_strReplayToWatch; // --replay: the file watched once the game has started
 
     std::vector<QShortcut*> m_accelerators;
     bool m_bDestroyed = false;

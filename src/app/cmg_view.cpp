@@ -322,6 +322,11 @@ void CMgView::WindowProc(platform::WindowMessage message, int x, int y)
                        message == WindowMessage::RightButtonDown ||
                        message == WindowMessage::LeftButtonDoubleClick ||
                        message == WindowMessage::RightButtonDoubleClick;
+    // A press on a watched ride ends it; it is no press of a ride.
+    if (press && m_frame->IsWatching()) {
+        m_frame->EndWatching();
+        return;
+    }
     if (press) {
         // A press while stopped starts a run; presses while stopped or running are counted,
         // presses while paused neither count nor resume.

@@ -7,12 +7,14 @@
 namespace {
 
 constexpr const char* kHelpText =
-    "Usage: miron-rodeo [--help | --version]\n"
+    "Usage: miron-rodeo [--help | --version | --replay FILE]\n"
     "ミロンのロデオ: keep the rider on the bucking bull with the left and right mouse\n"
     "buttons, faster and faster, for as long as you can.\n"
     "\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
+    "  --replay FILE\n"
+    "              watch the ride kept in FILE again (Esc or a click ends it), then play\n"
     "\n"
     "Keys: F5 or a click on the picture starts a ride, F6 pauses, F7 stops, F8 shows the\n"
     "top ten, F9 the help page, F10 the about box, ESC ends the game.\n"
@@ -23,7 +25,9 @@ constexpr const char* kHelpText =
     "The top ten, play time and clicks are kept in\n"
     "$XDG_CONFIG_HOME/TAPPERHOUSE/ミロンのロデオ.conf (~/.config when XDG_CONFIG_HOME is not\n"
     "set); delete that file to start afresh. The scale and the sound switch are kept apart\n"
-    "from it, in ミロンのロデオ-settings.conf beside it.\n";
+    "from it, in ミロンのロデオ-settings.conf beside it. The rides of the top ten are kept\n"
+    "as replays in $XDG_DATA_HOME/TAPPERHOUSE/ミロンのロデオ/replays (~/.local/share); F8\n"
+    "and a double-click on a row watches one again.\n";
 
 // An argument is echoed on one line: control characters (escapes, line breaks) become '?'.
 std::string printable(const std::string& text)
@@ -41,17 +45,30 @@ MgCommandLine mgReadCommandLine(const std::vector<std::string>& args)
 {
     MgCommandLine result;
     bool help = false;
-    for (const std::string& arg : args) {
+    bool infoOnly = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--help") {
             help = true;
-        } else if (arg != "--version") {
+            infoOnly = true;
+        } else if (arg == "--version") {
+            infoOnly = true;
+        } else if (arg == "--replay" && i + 1 < args.size() && !args[i + 1].empty() &&
+                   result.replayFile.empty()) {
+            result.replayFile = args[++i];
+        } else if (arg == "--replay") {
+            result.run = false;
+            result.exitCode = 2;
+            result.error = "miron-rodeo: --replay needs one file (see miron-rodeo --help)\n";
+            return result;
+        } else {
             result.run = false;
             result.exitCode = 2;
             result.error = "miron-rodeo: unknown argument '" + printable(arg) + "' (see miron-rodeo --help)\n";
             return result;
         }
     }
-    if (args.empty())
+    if (!infoOnly)
         return result;
     // As with other programs, --help wins over --version.
     result.run = false;

@@ -86,6 +86,8 @@ int main(int argc, char** argv)
     platform::setTerminationAction(terminate);
     if (!app.InitInstance())
         return 0;
+    if (!commandLine.replayFile.empty())
+        app.MainFrame()->WatchReplayFile(commandLine.replayFile);
     running = true;
     const int exitCode = app.Run();
     writeTickLog();

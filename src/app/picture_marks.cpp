@@ -13,15 +13,14 @@ namespace {
 constexpr QColor kInk(255, 255, 255);
 constexpr QColor kEdge(0, 0, 0);
 
-void paintPause(QPainter& p)
+// A word of the player's language centred in `room`, as large as `largest` pixels or
+// smaller until it fits, white with a black edge.
+void paintWord(QPainter& p, const QRectF& room, const QString& word, int largest, qreal edge)
 {
-    const QRectF room = mgPauseMarkRect();
-    // The word of the player's language, made smaller until it fits.
-    const QString word = QCoreApplication::translate("MgPictureMarks", "PAUSE");
     QFont font;
     font.setBold(true);
     font.setStyleStrategy(QFont::NoAntialias);
-    for (int size = 44; size > 8; size -= 2) {
+    for (int size = largest; size > 8; size -= 2) {
         font.setPixelSize(size);
         if (QFontMetricsF(font).horizontalAdvance(word) <= room.width() - 8)
             break;
@@ -31,11 +30,22 @@ void paintPause(QPainter& p)
     const QRectF ink = text.boundingRect();
     text.translate(room.center() - ink.center());
     // A heavy black edge keeps the white word readable over any part of the picture.
-    p.setPen(QPen(kEdge, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(kEdge, edge, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(kInk);
     p.drawPath(text);
     p.setPen(Qt::NoPen);
     p.drawPath(text);
+}
+
+void paintPause(QPainter& p)
+{
+    paintWord(p, mgPauseMarkRect(), QCoreApplication::translate("MgPictureMarks", "PAUSE"), 44, 5);
+}
+
+void paintReplay(QPainter& p)
+{
+    paintWord(p, mgReplayMarkRect(), QCoreApplication::translate("MgPictureMarks", "REPLAY"),
+              16, 3);
 }
 
 void paintSound(QPainter& p, bool on)
@@ -74,6 +84,9 @@ QRectF mgPauseMarkRect() { return {100, 118, 200, 64}; }
 
 QRectF mgSoundMarkRect() { return {362, 44, 34, 30}; }
 
+// Bottom left, across from the location caption: clear of the clock and of the rider.
+QRectF mgReplayMarkRect() { return {4, 276, 96, 22}; }
+
 void mgPaintMarks(QPainter& painter, const MgPictureMarks& marks)
 {
     if (!marks.any())
@@ -83,6 +96,8 @@ void mgPaintMarks(QPainter& painter, const MgPictureMarks& marks)
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     if (marks.pause)
         paintPause(painter);
+    if (marks.replay)
+        paintReplay(painter);
     if (marks.sound != MgSoundMark::None)
         paintSound(painter, marks.sound == MgSoundMark::On);
     painter.restore();

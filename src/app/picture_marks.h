@@ -1,5 +1,6 @@
 // picture_marks.h -- the marks the host draws over the game's picture, never into it: "PAUSE"
-// while a run is paused, and for a moment after M the sound switch's state. Drawn in picture
+// while a run is paused, "REPLAY" while a kept ride is watched, and for a moment after M the
+// sound switch's state. Drawn in picture
 // pixels (400 x 300) through whatever scale the painter is given; the game's own picture and
 // its clock know nothing of them.
 #pragma once
@@ -12,14 +13,16 @@ enum class MgSoundMark { None, On, Off };
 
 struct MgPictureMarks {
     bool pause = false;
+    bool replay = false;
     MgSoundMark sound = MgSoundMark::None;
-    bool any() const { return pause || sound != MgSoundMark::None; }
+    bool any() const { return pause || replay || sound != MgSoundMark::None; }
     friend bool operator==(const MgPictureMarks&, const MgPictureMarks&) = default;
 };
 
 // Where each mark lies, in picture pixels (the rest of the picture is left as it is).
 QRectF mgPauseMarkRect();
 QRectF mgSoundMarkRect();
+QRectF mgReplayMarkRect();
 
 // Draws the marks that are on; the painter maps picture pixels to the device.
 void mgPaintMarks(QPainter& painter, const MgPictureMarks& marks);

@@ -5,6 +5,17 @@
 #include "game/bull_task.h"
 #include "game/rodeo_state.h"
 
+namespace {
+
+// One debug line per ride, the same for a ride and for it watched again.
+void TellRide(const char* what, uint32_t finalMs, uint32_t passes)
+{
+    mgDebugPrint("%s: %u ms, fell to the %s, %u passes\n", what, finalMs,
+                 g_rodeo.tilt > 0 ? "right" : "left", passes);
+}
+
+} // namespace
+
 CRideRecorder& RideRecorder()
 {
     static CRideRecorder recorder;
@@ -23,6 +34,7 @@ RideInput CRideRecorder::OnPass(RideInput live)
         if (g_rodeo.finalMs != 0) {
             m_ride.passCount = m_pass;
             m_ride.finalMs = g_rodeo.finalMs;
+            TellRide("ride", m_ride.finalMs, m_pass);
             m_finished = std::move(m_ride);
             m_mode = Mode::Idle;
             return live;
@@ -35,6 +47,8 @@ RideInput CRideRecorder::OnPass(RideInput live)
         ++m_pass;
         return live;
     case Mode::Watching: {
+        if (g_rodeo.finalMs != 0 && m_pass == m_ride.passCount)
+            TellRide("watched ride", g_rodeo.finalMs, m_pass);
         RideInput input;
         if (m_nextEvent < m_ride.events.size() && m_ride.events[m_nextEvent].pass == m_pass)
             input = m_ride.events[m_nextEvent++].input;

@@ -23,7 +23,7 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse)
 {
     const ArgsCase cases[] = {
         {"no arguments: the game runs", {}, true, 0, "", ""},
-        {"help", {"--help"}, false, 0, "Usage: miron-rodeo [--help | --version]\n", ""},
+        {"help", {"--help"}, false, 0, "Usage: miron-rodeo [--help | --version | --replay FILE]\n", ""},
         {"version", {"--version"}, false, 0, "miron-rodeo 1.00\n", ""},
         {"help wins over version", {"--version", "--help"}, false, 0, "Usage: ", ""},
         {"unknown option", {"--fullscreen"}, false, 2, "",
@@ -48,6 +48,25 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse)
         EXPECT_EQ(got.output.empty(), std::string(c.outputStart).empty());
         EXPECT_EQ(got.error, c.error);
     }
+}
+
+TEST(CommandLine, ReplayNamesOneFileToWatch)
+{
+    const MgCommandLine watch = mgReadCommandLine({"--replay", "ride.replay"});
+    EXPECT_TRUE(watch.run);
+    EXPECT_EQ(watch.replayFile, "ride.replay");
+    EXPECT_EQ(mgReadCommandLine({"--replay", "--help"}).replayFile, "--help")
+        << "what follows --replay is the file, whatever it is called";
+    const char* needsAFile = "miron-rodeo: --replay needs one file (see miron-rodeo --help)\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--replay"}, {"--replay", ""},
+          {"--replay", "a.replay", "--replay", "b.replay"}}) {
+        const MgCommandLine refused = mgReadCommandLine(args);
+        EXPECT_FALSE(refused.run);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.error, needsAFile) << args.size() << " arguments";
+    }
+    EXPECT_FALSE(mgReadCommandLine({"--replay", "a.replay", "--version"}).run);
 }
 
 TEST(CommandLine, HelpNamesTheKeysAndWhereTheRecordLives)

@@ -82,7 +82,7 @@ void CMgNameDlg::done(int result)
     CMgTemplateDialog::done(result);
 }
 
-void CMgNameDlg::RunAndShowRecords(const std::function<void()>& onNamed)
+void CMgNameDlg::RunAndShowRecords(const std::function<void()>& onNamed, MgRecordWatch* watch)
 {
     if (m_nRank < 0)
         return;
@@ -91,6 +91,6 @@ void CMgNameDlg::RunAndShowRecords(const std::function<void()>& onNamed)
         onNamed();
     if (result != kIdOk)
         return;
-    CMgRecordDlg records(parentWidget(), m_record, m_info, m_nRank);
+    CMgRecordDlg records(parentWidget(), m_record, m_info, m_nRank, watch);
     records.exec();
 }

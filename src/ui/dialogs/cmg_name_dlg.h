@@ -9,6 +9,7 @@
 #include "framework/mg_game.h"
 #include "records/core/mg_info_record.h"
 #include "ui/dialogs/dialog_template.h"
+#include "ui/dialogs/record_watch.h"
 
 #include <functional>
 
@@ -27,9 +28,11 @@ public:
 
     // Runs the dialog modally; once it has ended and the entry is named, calls onNamed (the
     // host saves the record there, so that the ride outlives a crash in what follows); when
-    // it ended with IDOK then shows the records dialog with the new row highlighted. Only
-    // for a placing result (m_nRank >= 0).
-    void RunAndShowRecords(const std::function<void()>& onNamed = {});
+    // it ended with IDOK then shows the records dialog with the new row highlighted, whose
+    // rows `watch` (filled by onNamed) says can be watched. Only for a placing result
+    // (m_nRank >= 0).
+    void RunAndShowRecords(const std::function<void()>& onNamed = {},
+                           MgRecordWatch* watch = nullptr);
 
     // Every way of ending the dialog passes here: the name is assigned first.
     void done(int result) override;

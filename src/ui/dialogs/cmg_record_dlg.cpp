@@ -13,6 +13,7 @@
 #include "ui/string_table.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -38,11 +39,12 @@ QImage LoadTableBackground()
 } // namespace
 
 CMgRecordDlg::CMgRecordDlg(QWidget* parent, const MgInfoRecord& record, const MgGameInfo& info,
-                           int highlight)
+                           int highlight, MgRecordWatch* watch)
     : CMgTemplateDialog(parent, tr("記錄"), 211, 217),
       m_record(record),
       m_info(info),
-      m_nHighlight(highlight)
+      m_nHighlight(highlight),
+      m_watch(watch)
 {
     AddButton(kIdOk, tr("確定"), 80, 197, 50, 14, true);
 
@@ -61,6 +63,10 @@ CMgRecordDlg::CMgRecordDlg(QWidget* parent, const MgInfoRecord& record, const Mg
     // Two lines, and wider than the template's label, which ends at the send button: the
     // rectangle reaches further left instead.
     AddText(kIdStatic, tr("將成績寄送回 TAPPERHOUSE"), 45, 173, 58, 9);
+    if (m_watch != nullptr) {
+        m_wndTable->setMouseTracking(true);
+        m_wndTable->installEventFilter(this);
+    }
     m_revealTimer.setSingleShot(true);
     m_revealTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_revealTimer, &QTimer::timeout, this, [this] { RevealTick(); });
@@ -144,6 +150,47 @@ void CMgRecordDlg::StopReveal()
     m_revealTimer.stop();
     m_reveal = QImage();
     m_nRevealState = kAnimIdle;
+}
+
+int CMgRecordDlg::RowAt(QPoint atTable) const
+{
+    // The rows' bands on the picture: each from just above its text to the next row.
+    const int y = atTable.y() - m_wndTable->frameWidth() - (RecordTableLayout::kFirstRowY - 2);
+    if (y < 0)
+        return -1;
+    const int row = y / RecordTableLayout::kRowStep;
+    return row < kRankCount ? row : -1;
+}
+
+QPoint CMgRecordDlg::RowCentre(int row) const
+{
+    return {m_wndTable->frameWidth() + kTableWidth / 2,
+            m_wndTable->frameWidth() + RecordTableLayout::kFirstRowY - 2 +
+                RecordTableLayout::kRowStep * row + RecordTableLayout::kRowStep / 2};
+}
+
+bool CMgRecordDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_wndTable || m_watch == nullptr)
+        return CMgTemplateDialog::eventFilter(watched, event);
+    const auto watchableAt = [this](QPoint at) {
+        const int row = RowAt(at);
+        // The rows take the pointer once they stand in their place.
+        return row >= 0 && m_nRevealState == kAnimIdle && m_watch->watchable[row] ? row : -1;
+    };
+    if (event->type() == QEvent::MouseMove) {
+        const bool over = watchableAt(static_cast<QMouseEvent*>(event)->position().toPoint()) >= 0;
+        m_wndTable->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        m_wndTable->setToolTip(over ? tr("按兩下觀看這次騎乘") : QString());
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        const int row = watchableAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (row >= 0) {
+            m_watch->chosenRow = row;
+            done(kIdOk);
+            return true;
+        }
+    }
+    return CMgTemplateDialog::eventFilter(watched, event);
 }
 
 void CMgRecordDlg::OnCommand(int id)

@@ -8,6 +8,7 @@
 #include "records/core/mg_info_record.h"
 #include "ui/animation_state.h"
 #include "ui/dialogs/dialog_template.h"
+#include "ui/dialogs/record_watch.h"
 
 #include <QImage>
 #include <QString>
@@ -32,9 +33,11 @@ public:
     static constexpr int kRevealRows = 17;
     static constexpr int kRevealStartY = 215;
 
-    // highlight: the row drawn in yellow, 0..9, or -1 for none.
+    // highlight: the row drawn in yellow, 0..9, or -1 for none. watch (optional): the rows
+    // that can be watched again; a double-click on one of them closes the dialog with it
+    // chosen.
     CMgRecordDlg(QWidget* parent, const MgInfoRecord& record, const MgGameInfo& info,
-                 int highlight);
+                 int highlight, MgRecordWatch* watch = nullptr);
     ~CMgRecordDlg() override;
 
     // The send button: opens the ranking URL with the sealed best result.
@@ -57,10 +60,17 @@ public:
     int Highlight() const { return m_nHighlight; }
     // Frames of the slide-in shown so far (0..12).
     int RevealFrame() const { return m_nRevealFrame; }
+    // The row of the table at a point of the table control, or -1 (tests aim with it).
+    int RowAt(QPoint atTable) const;
+    // The middle of a row on the table control.
+    QPoint RowCentre(int row) const;
 
 protected:
     void OnInitDialog() override;
     void OnCommand(int id) override;
+    // The table control's pointer: a hand and a tip over a row that can be watched, and a
+    // double-click there chooses it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void StopReveal();
@@ -70,6 +80,7 @@ private:
     const MgInfoRecord& m_record;
     const MgGameInfo& m_info;
     int m_nHighlight;
+    MgRecordWatch* m_watch;
     QImage m_table;  // bitmap 155 with the rows written
     QImage m_reveal; // working picture while the slide-in runs
     CFlexButton* m_btnSend = nullptr;

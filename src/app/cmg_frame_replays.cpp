@@ -1,0 +1,104 @@
+// The main frame's part in kept rides: a placed ride's replay laid beside the record, and a
+// kept ride watched again (from the records dialog or --replay).
+#include "app/cmg_frame.h"
+
+#include "app/cmg_view.h"
+#include "game/ride_recording.h"
+#include "platform/message_box.h"
+#include "replay/replay_player.h"
+#include "replay/replay_reader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+void CMgFrame::KeepPlacedRide(int rank, bool rowsMoved)
+{
+    // The recorder's last ride is this result's, unless the result came some other way.
+    const std::optional<Replay>& ride = RideRecorder().FinishedRide();
+    if (!ride || ride->finalMs != m_dwResultMs) {
+        m_replays.Place(rank, rowsMoved, nullptr);
+        return;
+    }
+    Replay kept = *ride;
+    kept.gameVersion = m_info.version;
+    kept.productCode = m_info.code;
+    kept.token = TokenToBytes(m_record.token);
+    m_replays.Place(rank, rowsMoved, &kept);
+}
+
+MgRecordWatch CMgFrame::WatchableRows()
+{
+    MgRecordWatch watch;
+    // A ride under way (paused for the dialog) is never cut short for a replay.
+    if (!IsStarted() || m_nRunState != kRunStopped)
+        return watch;
+    for (int row = 0; row < kRankCount; ++row)
+        watch.watchable[row] = m_replays.RowReplay(m_record, row, m_info.code).has_value();
+    return watch;
+}
+
+void CMgFrame::WatchChosenRow(const MgRecordWatch& watch)
+{
+    if (watch.chosenRow < 0)
+        return;
+    if (const std::optional<Replay> replay = m_replays.RowReplay(m_record, watch.chosenRow,
+                                                                 m_info.code))
+        WatchReplay(*replay);
+}
+
+bool CMgFrame::WatchReplay(const Replay& replay)
+{
+    if (!IsStarted() || m_nRunState != kRunStopped)
+        return false;
+    RideRecorder().Watch(replay);
+    m_bWatchRun = true;
+    SetRunState(kRequestStart);
+    UpdateMarks();
+    return true;
+}
+
+void CMgFrame::WatchReplayFile(const std::string& path)
+{
+    if (!IsStarted()) {
+        m_strReplayToWatch = path;
+        return;
+    }
+    std::string why;
+    QFile file(QString::fromStdString(path));
+    ReplayRead read;
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = path + ": " + file.errorString().toStdString();
+    } else {
+        const QByteArray data = file.readAll();
+        read = ReadReplay({reinterpret_cast<const uint8_t*>(data.constData()),
+                           static_cast<size_t>(data.size())},
+                          m_info.code);
+        if (!read.ok)
+            why = path + ": " + read.reason;
+        else if (const char* fault = CheckReplay(read.replay))
+            why = path + ": " + fault;
+    }
+    if (why.empty()) {
+        WatchReplay(read.replay);
+        return;
+    }
+    std::fprintf(stderr, "miron-rodeo: cannot watch %s\n", why.c_str());
+    SuspendForModal();
+    const QString head = QCoreApplication::translate("Mg", "このリプレイは再生できません。");
+    platform::showMessageBox({(head + QLatin1Char('\n')).toStdString() + why, m_info.title,
+                              platform::MessageIcon::Exclamation});
+    ResumeAfterModal();
+}
+
+void CMgFrame::EndWatching()
+{
+    if (!IsWatching())
+        return;
+    RideRecorder().EndWatching();
+    SetRunState(kRequestStop);
+    UpdateMarks();
+}
+
+bool CMgFrame::IsWatching() const { return m_bWatchRun && RideRecorder().IsWatching(); }

@@ -57,12 +57,22 @@ constexpr StatementSql kBoardFind = {
     "board_find", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
                   " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
                   " WHERE b.board = $1::text AND b.token = $2::text"};
-constexpr StatementSql kBoardSave = {
-    "board_save",
-    "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms)"
-    " VALUES ($1::text, $2::text, $3::text, $4::bigint, $5::text, $6::bigint)"
-    " ON CONFLICT (board, token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
-    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms"};
+// The ride on each of the boards where the token holds no equal or longer ride, in one round
+// trip: the boards changed, with the time each held before (null: none). The old times are
+// read before the statement; the player's row, held, keeps the token's other registrations
+// out meanwhile.
+constexpr StatementSql kBoardsSave = {
+    "boards_save",
+    "WITH input AS (SELECT unnest($1::text[]) AS board),"
+    " old AS (SELECT b.board, b.time_ms FROM board_rides b JOIN input i ON i.board = b.board"
+    "         WHERE b.token = $2::text),"
+    " up AS (INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms)"
+    "        SELECT board, $2::text, $3::text, $4::bigint, $5::text, $6::bigint FROM input"
+    "        ON CONFLICT (board, token) DO UPDATE SET name = excluded.name,"
+    "         time_ms = excluded.time_ms, time_text = excluded.time_text,"
+    "         registered_ms = excluded.registered_ms"
+    "        WHERE excluded.time_ms > board_rides.time_ms RETURNING board)"
+    " SELECT up.board, old.time_ms FROM up LEFT JOIN old ON old.board = up.board"};
 // From the row at a known time and its place among that time's ties (rank_buckets.h).
 constexpr StatementSql kRowsFrom = {
     "rows_from", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
@@ -108,7 +118,7 @@ const StatementSql& SumAboveStatement()
 std::vector<StatementSql> AllStatements()
 {
     return {kFind,       kFindByPublicId, kTimeForUpdate, kInsert,       kUpdate,
-            kSearch,     kWithoutKeys,    kSetKeys,       kBoardFind,    kBoardSave,
+            kSearch,     kWithoutKeys,    kSetKeys,       kBoardFind,    kBoardsSave,
             kRowsFrom,   kBuckets,        kTiesBefore,    kTotal,        kCountChanges,
             kRemove,     kBoardRemove,    kBar,           kIsBarred,     SumAboveStatement()};
 }
@@ -130,6 +140,7 @@ public:
         return ok;
     }
     int Rows() const { return PQntuples(m_result); }
+    bool IsNull(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
     std::string Text(int row, int column) const
     {
         return std::string(PQgetvalue(m_result, row, column),
@@ -341,11 +352,7 @@ public:
                     result = StoreResult::Saved;
                 }
                 CountChangeList changes;
-                for (Period period : kPeriods) {
-                    if (!SaveOnBoard(*c, BoardOf(period, ride.registeredMs), ride, &changes))
-                        return false;
-                }
-                return ApplyCountChanges(*c, changes);
+                return SaveOnBoards(*c, ride, &changes) && ApplyCountChanges(*c, changes);
             });
             if (!done)
                 result = StoreResult::Unavailable;
@@ -527,25 +534,23 @@ private:
         return *above + ties.Int(0, 0) + 1;
     }
 
-    // Inside a registration's transaction: the ride on a board where the token holds no equal
-    // or longer one; its count changes are added to *changes.
-    static bool SaveOnBoard(Connection& c, const std::string& board, const Ride& ride,
-                            CountChangeList* changes)
+    // Inside a registration's transaction: the ride on its boards (all time, its day, its
+    // week) where the token holds no equal or longer one; the count changes into *changes.
+    static bool SaveOnBoards(Connection& c, const Ride& ride, CountChangeList* changes)
     {
-        Result old(c.Run(kBoardFind, {board, ride.token}));
-        if (!old.Ok())
+        std::string boards = "{";
+        for (Period period : kPeriods) // board keys hold no quote or backslash
+            boards += (boards.size() > 1 ? ",\"" : "\"") + BoardOf(period, ride.registeredMs) + "\"";
+        Result r(c.Run(kBoardsSave, {boards + "}", ride.token, ride.name, std::to_string(ride.timeMs),
+                                     ride.timeText, std::to_string(ride.registeredMs)}));
+        if (!r.Ok())
             return false;
-        std::optional<uint32_t> from;
-        if (old.Rows() > 0) {
-            from = static_cast<uint32_t>(old.Int(0, 2));
-            if (*from >= ride.timeMs)
-                return true;
+        for (int i = 0; i < r.Rows(); ++i) {
+            const std::optional<uint32_t> from =
+                r.IsNull(i, 1) ? std::nullopt : std::optional(static_cast<uint32_t>(r.Int(i, 1)));
+            for (const auto& [key, change] : CountChanges(from, ride.timeMs))
+                changes->emplace_back(r.Text(i, 0), key.level, key.bucket, change);
         }
-        if (!Result(c.Run(kBoardSave, {board, ride.token, ride.name, std::to_string(ride.timeMs),
-                                       ride.timeText, std::to_string(ride.registeredMs)})).Ok())
-            return false;
-        for (const auto& [key, change] : CountChanges(from, ride.timeMs))
-            changes->emplace_back(board, key.level, key.bucket, change);
         return true;
     }
 

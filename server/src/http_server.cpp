@@ -152,12 +152,13 @@ private:
     bool m_expectContinue = false;
 };
 
-struct Refusal {
+// A request the protocol layer answers itself, before any handler.
+struct ProtocolRefusal {
     int status;
     const char* cause; // for the log
 };
 
-Refusal RefusalOf(const error_code& ec, const RequestParser& parser)
+ProtocolRefusal RefusalOfParse(const error_code& ec, const RequestParser& parser)
 {
     if (ec == http::error::header_limit)
         return {431, parser.TooManyFields() ? "too many header fields" : "header too large"};
@@ -175,18 +176,18 @@ Refusal RefusalOf(const error_code& ec, const RequestParser& parser)
 class HeadMeter {
 public:
     // nullopt while the head is within its limits.
-    std::optional<Refusal> Check(const std::string& in, const HttpServerLimits& limits)
+    std::optional<ProtocolRefusal> Check(const std::string& in, const HttpServerLimits& limits)
     {
         if (m_lineEnd == std::string::npos) {
             m_lineEnd = in.find("\r\n", m_scanned == 0 ? 0 : m_scanned - 1);
             if (m_lineEnd == std::string::npos) {
                 m_scanned = in.size();
                 if (in.size() > limits.maxRequestLineBytes)
-                    return Refusal{414, "request line too long"};
+                    return ProtocolRefusal{414, "request line too long"};
                 return std::nullopt;
             }
             if (m_lineEnd > limits.maxRequestLineBytes)
-                return Refusal{414, "request line too long"};
+                return ProtocolRefusal{414, "request line too long"};
             m_scanned = m_lineEnd + 2;
         }
         const size_t from = std::max(m_scanned, m_lineEnd + 2);
@@ -195,7 +196,7 @@ public:
         const size_t fieldsBytes = (end == std::string::npos ? in.size() : end + 2) - fieldsStart;
         m_scanned = in.size();
         if (fieldsBytes > limits.maxHeaderBytes)
-            return Refusal{431, "header too large"};
+            return ProtocolRefusal{431, "header too large"};
         return std::nullopt;
     }
 
@@ -449,12 +450,7 @@ private:
             return;
         }
         if (ec || n == 0) {
-            // The client has gone (or half-closed before a request was whole).
-            if (m_state == State::Lingering || m_state == State::Idle) {
-                Close();
-                return;
-            }
-            Close();
+            Close(); // the client has gone, or half-closed before a request was whole
             return;
         }
         if (m_state == State::Lingering) {
@@ -478,7 +474,7 @@ private:
             m_parser.emplace(&m_request, m_server.limits);
         }
         if (!m_parser->is_header_done()) {
-            if (const std::optional<Refusal> refusal = m_meter.Check(m_in, m_server.limits)) {
+            if (const std::optional<ProtocolRefusal> refusal = m_meter.Check(m_in, m_server.limits)) {
                 Refuse(*refusal);
                 return;
             }
@@ -487,7 +483,7 @@ private:
         const size_t used = m_parser->put(asio::buffer(m_in), ec);
         m_in.erase(0, used);
         if (ec && ec != http::error::need_more) {
-            Refuse(RefusalOf(ec, *m_parser));
+            Refuse(RefusalOfParse(ec, *m_parser));
             return;
         }
         if (m_parser->is_done()) {
@@ -526,7 +522,7 @@ private:
         Send(std::move(response), keepAlive, m_request.method == "HEAD");
     }
 
-    void Refuse(const Refusal& refusal)
+    void Refuse(const ProtocolRefusal& refusal)
     {
         if (m_state == State::Idle)
             m_started = SteadyClock::now();
@@ -647,17 +643,17 @@ void Core::Admit(tcp::socket socket)
             perAddress.erase(address);
     }
     if (refused) {
-        // A best-effort answer on a fresh socket (it fits its buffer), then closed.
-        const auto start = SteadyClock::now();
+        // Logged first, so that the line is there once the client has its answer: a
+        // best-effort one on a fresh socket (it fits its buffer), then closed.
         HttpResponse response = PlainResponse(503, refused);
+        HttpRequest request;
+        request.clientAddress = address;
+        Log(request, response, 0);
         const std::string head = ResponseHead(response, false);
         socket.non_blocking(true, ec);
         asio::write(socket, std::array<asio::const_buffer, 2>{asio::buffer(head), asio::buffer(response.body)}, ec);
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
-        HttpRequest request;
-        request.clientAddress = address;
-        Log(request, response, MsSince(start));
         return;
     }
     auto connection = std::make_shared<Connection>(*this, std::move(socket), address);

@@ -9,10 +9,12 @@
 // its status and reaches the logger like an answered request. Pipelined requests are
 // answered in order; HEAD is answered as GET without the body.
 //
-// The handler is called on any of the serving threads at the same time, and may block (a
-// database): the others go on serving. Stop() (from any thread) closes the listening socket,
-// lets requests in flight finish, closes the rest and makes Run() return, within the stop
-// bound whatever the clients do.
+// Each serving thread runs an event loop of its own for its share of the connections, and
+// calls the handler for them: the handler is called on any of those threads at the same
+// time, and may block (a database), which holds that thread's connections only. Stop() (from
+// any thread) closes the listening socket, lets requests in flight finish, closes the rest
+// and makes Run() return, within the stop bound whatever the clients do; a handler still
+// running at the bound is waited for (the store's own timeouts bound it).
 #pragma once
 
 #include <atomic>
@@ -66,7 +68,7 @@ struct HttpServerLimits {
     size_t maxHeaderCount = 100;         // more header fields than this get 431
     int requestTimeoutMs = 10'000;       // a request's head and body; then 408 and closed
     int idleTimeoutMs = 5'000;           // a kept-alive connection with no request is closed
-    size_t workerThreads = 16;           // threads serving the loop and running the handler
+    size_t workerThreads = 16;           // serving threads, each with its own event loop
     size_t maxConnections = 20'000;      // open connections in all; more are refused
     size_t maxConnectionsPerAddress = 64; // open connections of one client address
     int listenBacklog = 4096;            // connections the kernel queues before accept

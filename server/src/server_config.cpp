@@ -192,24 +192,25 @@ const ServerOption* FindOption(std::string_view name)
 constexpr size_t kHelpColumn = 34;
 constexpr size_t kLineWidth = 80;
 
-// text after a first part of the line, wrapped at word ends onto lines that start at the
-// help column.
-std::string Wrapped(std::string line, std::string_view text)
+// An option's line: its name at the left, its help from the help column on, wrapped at word
+// ends onto lines that start at that column too.
+std::string UsageLines(const std::string& name, std::string_view help)
 {
-    if (line.size() >= kHelpColumn)
-        line += "\n";
-    std::string out;
-    while (!text.empty()) {
-        line.resize(line.empty() || line.back() == '\n' ? line.size() + kHelpColumn : kHelpColumn, ' ');
-        const size_t room = kLineWidth - kHelpColumn;
-        size_t cut = text.size() <= room ? text.size() : text.rfind(' ', room);
+    std::string out = name;
+    if (out.size() >= kHelpColumn)
+        out += "\n"; // a long name has its help on the lines below
+    size_t lineStart = out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1;
+    const size_t room = kLineWidth - kHelpColumn;
+    while (!help.empty()) {
+        out.resize(lineStart + kHelpColumn, ' ');
+        size_t cut = help.size() <= room ? help.size() : help.rfind(' ', room);
         if (cut == std::string_view::npos || cut == 0)
-            cut = std::min(text.size(), room);
-        out += line + std::string(text.substr(0, cut)) + "\n";
-        line.clear();
-        text.remove_prefix(cut);
-        while (!text.empty() && text.front() == ' ')
-            text.remove_prefix(1);
+            cut = std::min(help.size(), room);
+        out += std::string(help.substr(0, cut)) + "\n";
+        lineStart = out.size();
+        help.remove_prefix(cut);
+        while (!help.empty() && help.front() == ' ')
+            help.remove_prefix(1);
     }
     return out;
 }
@@ -233,7 +234,7 @@ std::string ServerUsage()
         const std::string shown = option.shown(defaults);
         if (!shown.empty())
             help += " (default " + shown + ")";
-        usage += Wrapped(line, help);
+        usage += UsageLines(line, help);
     }
     usage += "commands (moderation, on the same --db, which must exist):\n"
              "  list                            the top 100 with their tokens\n"

@@ -65,16 +65,7 @@ public:
     {
         std::string in;
         const auto end = Clock::now() + wait;
-        while (Clock::now() < end) {
-            pollfd p{m_fd, POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-            if (poll(&p, 1, static_cast<int>(left.count()) + 1) <= 0)
-                break;
-            char buffer[65536];
-            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            in.append(buffer, static_cast<size_t>(n));
+        while (Clock::now() < end && ReadMore(&in, end)) {
         }
         return in;
     }
@@ -92,19 +83,28 @@ public:
                 if (in.size() >= headEnd + 4 + length)
                     return in;
             }
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            char buffer[65536];
-            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
+            if (!ReadMore(&in, end))
                 break;
-            in.append(buffer, static_cast<size_t>(n));
         }
         return in;
     }
 
 private:
+    // Appends what arrives before `end`; false once the server has closed, or nothing came.
+    bool ReadMore(std::string* in, Clock::time_point end)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (poll(&p, 1, static_cast<int>(left.count()) + 1) <= 0)
+            return false;
+        char buffer[65536];
+        const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        in->append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+
     int m_fd = -1;
     bool m_connected = false;
 };

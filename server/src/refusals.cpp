@@ -41,10 +41,10 @@ constexpr Row kRows[] = {
     {IntakeError::NameInvalid, {400, "name_invalid", "the name holds characters that cannot be shown",
                                 "名字含有無法顯示的字元",
                                 "The name holds characters that cannot be shown"}},
-    {IntakeError::NameDirection, {400, "the name holds text direction controls",
+    {IntakeError::NameDirection, {400, "name_direction", "the name holds text direction controls",
                                   "名字不可含有文字方向控制字元",
                                   "The name may not hold text direction controls"}},
-    {IntakeError::NameInvisible, {400, "the name has no visible character",
+    {IntakeError::NameInvisible, {400, "name_invisible", "the name has no visible character",
                                   "名字必須含有看得見的字元",
                                   "The name needs at least one visible character"}},
     // The pages', in the order of PageError.
@@ -79,6 +79,17 @@ constexpr bool RowsFollowTheEnums()
     return true;
 }
 static_assert(RowsFollowTheEnums(), "kRows must list IntakeError, then PageError, in order");
+
+// A row that leaves out a text shifts the rest into the wrong fields: every one is given.
+constexpr bool EveryRowHasAllItsTexts()
+{
+    for (const Row& row : kRows) {
+        if (!row.refusal.key || !row.refusal.reason || !row.refusal.zh || !row.refusal.en)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryRowHasAllItsTexts(), "a row of kRows lacks its key, reason or words");
 
 } // namespace
 

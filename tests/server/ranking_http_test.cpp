@@ -197,6 +197,11 @@ TEST_P(RankingHttp, BadInputGetsAClearAnswerAndStoresNothing)
         {"empty name", good, "", 400, "請輸入名字"},
         {"name too long", good, "abcdefghijklmnopq", 400, "名字太長"},
         {"name with a control character", good, "a\x1b[31mb", 400, "名字含有無法顯示的字元"},
+        {"name with private use", good, "a\uE000b", 400, "名字含有無法顯示的字元"},
+        {"name reversed by an override", good, "\u202Enorim", 400,
+         "The name may not hold text direction controls"},
+        {"name of zero-width spaces", good, "\u200B\u200B", 400,
+         "The name needs at least one visible character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

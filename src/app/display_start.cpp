@@ -87,9 +87,17 @@ std::unique_ptr<QApplication> mgStartToolkit(int argc, char** argv)
     g_argc = int(g_argv.size());
     g_argv.push_back(nullptr);
 
+    // The toolkit's own Unix dispatcher instead of glib's: one poll a round and less around
+    // it, in a loop that wakes every tick. Read as the application object is made; unset
+    // afterwards, so that programs we start choose for themselves.
+    const bool chooseDispatcher = !qEnvironmentVariableIsSet("QT_NO_GLIB");
+    if (chooseDispatcher)
+        qputenv("QT_NO_GLIB", "1");
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     auto application = std::make_unique<QApplication>(g_argc, g_argv.data());
     qInstallMessageHandler(previous);
+    if (chooseDispatcher)
+        qunsetenv("QT_NO_GLIB");
     for (const HeldMessage& held : g_held) {
         const QMessageLogContext context(nullptr, 0, nullptr, held.category.c_str());
         qt_message_output(held.type, context, held.text);

@@ -22,6 +22,8 @@ struct BitmapObject {
     std::vector<uint8_t> keyedRows;             // per sheet row: 1 when it holds a key pixel;
                                                 // empty while unknown
     std::vector<platform::RowSpan> rowSpans;    // per sheet row: where its other pixels lie
+    std::vector<uint32_t> runStart;             // per sheet row and one more: its first run
+    std::vector<platform::RowSpan> runs;        // the rows' runs of pixels that are not the key
     uint32_t generation = 0;                    // moves on whenever the pixels may change
 };
 
@@ -34,33 +36,41 @@ bool tooLong(const char* name) { return std::strlen(name) >= size_t(kObjectNameS
 // Which rows of a freshly loaded sheet hold transparent pixels, and between which columns
 // each row's other pixels lie; done once per load, so that the sprite list can tell at once
 // whether a sprite hides all under it, and the blitter can pass a sprite's transparent ends by.
-void scanRows(const platform::Surface& surface, std::vector<uint8_t>& keyed,
-              std::vector<platform::RowSpan>& spans)
+void scanRows(const platform::Surface& surface, BitmapObject& entry)
 {
     const int w = surface.width(), h = surface.height();
-    keyed.assign(size_t(h), 0);
-    spans.assign(size_t(h), platform::RowSpan{0, w});
+    entry.keyedRows.assign(size_t(h), 0);
+    entry.rowSpans.assign(size_t(h), platform::RowSpan{0, w});
+    entry.runStart.assign(size_t(h) + 1, 0);
+    entry.runs.clear();
     if (!surface.hasColorKey())
         return;
     const uint32_t key = surface.colorKey();
     for (int y = 0; y < h; ++y) {
+        entry.runStart[size_t(y)] = uint32_t(entry.runs.size());
         int first = w, end = 0;
         for (int x = 0; x < w; ++x) {
             if (surface.pixel(x, y) == key) {
-                keyed[size_t(y)] = 1;
-            } else {
-                first = std::min(first, x);
-                end = x + 1;
+                entry.keyedRows[size_t(y)] = 1;
+                continue;
             }
+            first = std::min(first, x);
+            if (end == x && entry.runs.size() > entry.runStart[size_t(y)])
+                entry.runs.back().end = x + 1; // the run goes on
+            else
+                entry.runs.push_back({x, x + 1});
+            end = x + 1;
         }
-        spans[size_t(y)] = first < end ? platform::RowSpan{first, end} : platform::RowSpan{0, 0};
+        entry.rowSpans[size_t(y)] =
+            first < end ? platform::RowSpan{first, end} : platform::RowSpan{0, 0};
     }
+    entry.runStart[size_t(h)] = uint32_t(entry.runs.size());
 }
 
 // Every load ends here: the entry takes the surface and its key.
 void takeSurface(BitmapObject& entry, std::unique_ptr<platform::Surface> surface, uint32_t key)
 {
-    scanRows(*surface, entry.keyedRows, entry.rowSpans);
+    scanRows(*surface, entry);
     entry.surface = std::move(surface);
     entry.colorKey = key;
     ++entry.generation;
@@ -78,6 +88,8 @@ void dropSurface(BitmapObject& entry)
     entry.surface.reset();
     entry.keyedRows.clear();
     entry.rowSpans.clear();
+    entry.runStart.clear();
+    entry.runs.clear();
     ++entry.generation;
 }
 
@@ -203,6 +215,8 @@ void klObjectPixelsChanged(int index)
     if (inRange(index)) {
         g_objects[index].keyedRows.clear();
         g_objects[index].rowSpans.clear();
+        g_objects[index].runStart.clear();
+        g_objects[index].runs.clear();
         ++g_objects[index].generation;
     }
 }
@@ -221,6 +235,16 @@ const platform::RowSpan* klObjectRowSpans(int index)
         return nullptr;
     const BitmapObject& entry = g_objects[index];
     return entry.surface && !entry.rowSpans.empty() ? entry.rowSpans.data() : nullptr;
+}
+
+platform::RowRuns klObjectRowRuns(int index)
+{
+    if (index <= 0 || index >= kBitmapObjectCount)
+        return {};
+    const BitmapObject& entry = g_objects[index];
+    if (!entry.surface || entry.runStart.empty())
+        return {};
+    return {entry.runStart.data(), entry.runs.data()};
 }
 
 uint32_t klObjectGeneration(int index) { return inRange(index) ? g_objects[index].generation : 0; }

@@ -7,6 +7,7 @@
 namespace platform {
 class Surface;
 struct RowSpan;
+struct RowRuns;
 }
 
 inline constexpr int kBitmapObjectCount = 256;
@@ -35,6 +36,10 @@ const uint8_t* klObjectKeyedRows(int index);
 // Per sheet row, the columns outside which all its pixels are transparent; nullptr while that
 // is not known (as for klObjectKeyedRows).
 const platform::RowSpan* klObjectRowSpans(int index);
+
+// The sheet's rows as runs of opaque pixels; empty (null pointers) while that is not known
+// (as for klObjectKeyedRows).
+platform::RowRuns klObjectRowRuns(int index);
 
 // Something was drawn into the entry's sheet: what was known of its opacity no longer holds.
 void klObjectPixelsChanged(int index);

@@ -213,8 +213,9 @@ void drawPlain(int target, int x, int y, int object, int sourceLeft, int sourceT
     if (!fitsInt(l) || !fitsInt(t) || !fitsInt(r) || !fitsInt(b))
         return;
     // Opaque sheet rows (known from the load) need no key test.
+    const platform::RowRuns runs = klObjectRowRuns(object);
     noteLost(dst->copyKeyed(int(dx), int(dy), *src, toRect(l, t, r, b), klObjectKeyedRows(object),
-                            klObjectRowSpans(object)));
+                            klObjectRowSpans(object), &runs));
 }
 
 void drawNode(const SpriteNode& n)

@@ -164,7 +164,8 @@ BlitResult Surface::checkBlit(const Rect& destRect, const Surface& source,
 }
 
 BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect,
-                              const uint8_t* rowHasKey, const RowSpan* rowSpans)
+                              const uint8_t* rowHasKey, const RowSpan* rowSpans,
+                              const RowRuns* rowRuns)
 {
     const Rect dest{x, y, x + sourceRect.width(), y + sourceRect.height()};
     const BlitResult check = checkBlit(dest, source, sourceRect);
@@ -181,7 +182,10 @@ BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& s
     const bool keyed = source.m_hasKey;
     const uint8_t* keyRows = keyed && rowHasKey ? rowHasKey + sourceRect.top : nullptr;
     const RowSpan* spans = keyed && rowSpans ? rowSpans + sourceRect.top : nullptr;
-    const rows::KeyHints hints{keyRows, spans, sourceRect.left};
+    const bool runs = keyed && rowRuns && rowRuns->start && rowRuns->runs;
+    const rows::KeyHints hints{keyRows, spans, sourceRect.left,
+                               runs ? rowRuns->start + sourceRect.top : nullptr,
+                               runs ? rowRuns->runs : nullptr};
     switch (bpp) {
     case 1: copyRect<1>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, hints); break;
     case 2: copyRect<2>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, hints); break;

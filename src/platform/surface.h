@@ -37,6 +37,13 @@ struct RowSpan {
     int32_t end = 0;
 };
 
+// A sheet's rows as runs of pixels that are not the colour key, left to right: row y's runs
+// are runs[start[y]] up to runs[start[y + 1]].
+struct RowRuns {
+    const uint32_t* start = nullptr;
+    const RowSpan* runs = nullptr;
+};
+
 enum class BlitResult {
     Ok,
     SurfaceLost,  // a surface involved is lost: the display must be rebuilt
@@ -100,8 +107,11 @@ public:
     // byte per source row, 0 for a row with no key pixel: such rows are copied as they are,
     // without the key test. `rowSpans`, when given, holds per source row the columns outside
     // which all its pixels are the key: keyed rows are read and written only between them.
+    // `rowRuns`, when given, holds the source's runs of pixels that are not the key: keyed rows
+    // are then copied run by run, with no key test and without reading the destination.
     BlitResult copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect,
-                         const uint8_t* rowHasKey = nullptr, const RowSpan* rowSpans = nullptr);
+                         const uint8_t* rowHasKey = nullptr, const RowSpan* rowSpans = nullptr,
+                         const RowRuns* rowRuns = nullptr);
 
     // Scaled copy of sourceRect into destRect, nearest neighbour (destination pixel i of a
     // row takes source pixel floor(i * sourceWidth / destWidth)); keyed or plain.

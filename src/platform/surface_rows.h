@@ -172,12 +172,20 @@ void keyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, typenam
 // What the sheet's load found out about its rows, each pointer starting at the first copied
 // row: whether a row holds a key pixel at all (rows without one are copied whole, which is what
 // most of a frame's background is), and the columns outside which a row is all key (a sprite's
-// transparent ends are then neither read nor written). `left` is the first copied column.
+// transparent ends are then neither read nor written), and its runs of pixels that are not
+// the key (copied as they are: no key test, no read of the destination). `left` is the first
+// copied column; `runStart` starts at the first copied row, `runs` at the sheet's first run.
 struct KeyHints {
     const uint8_t* rowHasKey = nullptr;
     const RowSpan* spans = nullptr;
     int left = 0;
+    const uint32_t* runStart = nullptr;
+    const RowSpan* runs = nullptr;
 };
+
+// A row with more runs than this is copied by the key test over its span instead: many short
+// runs cost more one by one than the test does.
+inline constexpr uint32_t kMostRunsCopied = 16;
 
 template <int B>
 void copyRect(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
@@ -188,6 +196,16 @@ void copyRect(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int 
         const uint8_t* s = src + ptrdiff_t(y) * srcPitch;
         if (!keyed || (hints.rowHasKey && !hints.rowHasKey[y])) {
             std::memcpy(d, s, size_t(w) * B);
+            continue;
+        }
+        if (hints.runs && hints.runStart[y + 1] - hints.runStart[y] <= kMostRunsCopied) {
+            for (uint32_t i = hints.runStart[y]; i < hints.runStart[y + 1]; ++i) {
+                const int from = std::max(hints.runs[i].first - hints.left, 0);
+                const int to = std::min(hints.runs[i].end - hints.left, w);
+                if (from < to)
+                    std::memcpy(d + ptrdiff_t(from) * B, s + ptrdiff_t(from) * B,
+                                size_t(to - from) * B);
+            }
             continue;
         }
         int from = 0, to = w;

@@ -273,9 +273,21 @@ TEST(BitmapObjects, LoadFindsWhereEachRowsOpaquePixelsLie)
         EXPECT_EQ(spans[y].first, expected[y][0]) << y;
         EXPECT_EQ(spans[y].end, expected[y][1]) << y;
     }
+    // Its runs of opaque pixels, row by row.
+    const platform::RowRuns runs = klObjectRowRuns(sheet);
+    ASSERT_NE(runs.start, nullptr);
+    const std::vector<std::vector<std::pair<int, int>>> expectedRuns = {
+        {{0, 8}}, {{2, 3}, {4, 6}}, {}, {{7, 8}}};
+    for (int y = 0; y < 4; ++y) {
+        std::vector<std::pair<int, int>> got;
+        for (uint32_t i = runs.start[y]; i < runs.start[y + 1]; ++i)
+            got.emplace_back(runs.runs[i].first, runs.runs[i].end);
+        EXPECT_EQ(got, expectedRuns[size_t(y)]) << y;
+    }
     // Drawn into, the sheet's rows are no longer known.
     klObjectPixelsChanged(sheet);
     EXPECT_EQ(klObjectRowSpans(sheet), nullptr);
+    EXPECT_EQ(klObjectRowRuns(sheet).start, nullptr);
 }
 
 TEST(BitmapObjects, NameLengthLimit)

@@ -295,4 +295,53 @@ TEST(Surface, KeyedRowsAreCopiedOnlyBetweenTheirSpans)
     }
 }
 
+// Copied run by run, a keyed copy gives the picture the key test gives, clipped at odd columns,
+// with a key pixel between runs, a row of single pixels (more runs than are copied one by one)
+// and a row that is the key all through; the destination under the key is never written.
+TEST(Surface, KeyedRowsCopiedByTheirRunsMatchTheKeyTest)
+{
+    constexpr int w = 41, h = 4;
+    for (int depth : {8, 16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
+        auto src = Surface::create(w, h, depth);
+        std::vector<platform::RowSpan> runs;
+        std::vector<uint32_t> start;
+        auto opaque = [](int x, int y) {
+            switch (y) {
+            case 0: return (x >= 2 && x < 11) || (x >= 12 && x < 39); // a key pixel between
+            case 1: return x % 2 == 1;                                 // twenty single pixels
+            case 2: return false;
+            default: return x < 5 || x == 40;
+            }
+        };
+        for (int y = 0; y < h; ++y) {
+            start.push_back(uint32_t(runs.size()));
+            for (int x = 0; x < w; ++x) {
+                if (!opaque(x, y))
+                    continue;
+                src->setPixel(x, y, uint32_t(7 * y + x + 1));
+                if (x > 0 && opaque(x - 1, y))
+                    runs.back().end = x + 1;
+                else
+                    runs.push_back({x, x + 1});
+            }
+        }
+        start.push_back(uint32_t(runs.size()));
+        src->setColorKey(0);
+        const uint8_t rowHasKey[h] = {1, 1, 1, 1};
+        const platform::RowRuns rowRuns{start.data(), runs.data()};
+        for (const platform::Rect from : {platform::Rect{0, 0, w, h}, platform::Rect{3, 1, 36, h}}) {
+            auto with = Surface::create(w, h, depth);
+            auto without = Surface::create(w, h, depth);
+            with->fill({0, 0, w, h}, 0x66);
+            without->fill({0, 0, w, h}, 0x66);
+            ASSERT_EQ(with->copyKeyed(0, 0, *src, from, rowHasKey, nullptr, &rowRuns), BlitResult::Ok);
+            ASSERT_EQ(without->copyKeyed(0, 0, *src, from), BlitResult::Ok);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    EXPECT_EQ(with->pixel(x, y), without->pixel(x, y)) << x << ", " << y;
+        }
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // sdl_sound_device.h -- the sound device on SDL2_mixer (audio subsystem only). Each sound
 // buffer owns one mixer channel, so that playing restarts its sound from the first sample, a
-// loop repeats until stopped, and all buffers mix. The only code that talks to SDL.
+// loop repeats until stopped, and all buffers mix; while none plays, the audio thread is held
+// still instead of mixing silence. The only code that talks to SDL.
 #pragma once
 
 namespace platform {

@@ -75,6 +75,15 @@ std::vector<std::string> PageRows(const std::string& html)
     return rows;
 }
 
+// A view of the ranking asked for over HTTP: the rows it shows (as PageRows gives them) and a
+// text it shows.
+struct ViewCase {
+    const char* name;
+    std::string query;
+    std::vector<std::string> rows;
+    const char* shows;
+};
+
 class RankingHttp : public StoreTest {
 protected:
     void Start(const RankingLimits& limits = OpenLimits())
@@ -303,19 +312,14 @@ TEST_P(RankingHttp, SearchShowsMatchingNamesWithTheirPlaces)
     ASSERT_EQ(Register(client, 60'000, TokenOf(1), "ミロン").status, 200);
     ASSERT_EQ(Register(client, 100, TokenOf(2), "<b>&Bold").status, 400) << "too short a ride";
     ASSERT_EQ(Register(client, 1'000, TokenOf(2), "<b>&Bold").status, 200);
-    struct Case {
-        const char* name;
-        std::string query;
-        std::vector<std::string> rows;
-        const char* shows;
-    } cases[] = {
+    const ViewCase cases[] = {
         {"a prefix in another case", "R", {"2|r0| 50.000 秒ミロン", "3|r1| 49.999 秒ミロン", "4|r2| 49.998 秒ミロン"}, "value=\"R\""},
         {"a whole script character", "%E3%83%9F", {"1|ミロン| 60.000 秒ミロン"}, "「ミ」"},
         {"markup in the search", "%3Cb%3E", {"5|&lt;b&gt;&amp;Bold|  1.000 秒ミロン"}, "「&lt;b&gt;」"},
         {"no match", "zzz", {}, "沒有以此開頭的名字"},
         {"a wildcard of SQL", "%25", {}, "沒有以此開頭的名字"},
     };
-    for (const Case& c : cases) {
+    for (const ViewCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Answer answer = Get(client, kPath + "?q=" + c.query);
         EXPECT_EQ(answer.status, 200);
@@ -392,18 +396,13 @@ TEST_P(RankingHttp, PeriodsShowEachPlayersBestWithinThem)
     clock.nowMs = today;
     ASSERT_EQ(Register(client, 20'000, TokenOf(1), "old").status, 200) << "kept, yet today's best";
     ASSERT_EQ(Register(client, 30'000, TokenOf(2), "new").status, 200);
-    struct Case {
-        const char* name;
-        std::string query;
-        std::vector<std::string> rows;
-        const char* shows;
-    } cases[] = {
+    const ViewCase cases[] = {
         {"all time", "", {"1|old| 40.000 秒ミロン", "2|new| 30.000 秒ミロン"}, "aria-current=\"page\">全部"},
         {"today", "?period=today", {"1|new| 30.000 秒ミロン", "2|old| 20.000 秒ミロン"}, "aria-current=\"page\">今天"},
         {"this week", "?period=week", {"1|new| 30.000 秒ミロン", "2|old| 20.000 秒ミロン"}, "aria-current=\"page\">本週"},
         {"a page of today", "?period=today&page=2", {}, "這一頁沒有記錄"},
     };
-    for (const Case& c : cases) {
+    for (const ViewCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Answer answer = Get(client, kPath + c.query);
         EXPECT_EQ(answer.status, 200);

@@ -6,6 +6,7 @@
 // anchor. Prints the growth exponent of registration latency between the smallest and the
 // largest N.
 //   bench_ranking_growth SERVER PG_CLUSTER_SCRIPT REDIS_SERVER N...
+// GROWTH_STORES=sqlite (or postgres, or redis) measures only those.
 //
 // [SECTION] preload   rows and counts written straight into a migrated database
 // [SECTION] measure   one store at one size
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -315,36 +317,40 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return 1;
     const std::string dir = folder;
+    const char* only = std::getenv("GROWTH_STORES");
+    auto measured = [&](const char* store) { return !only || std::strstr(only, store); };
 
-    // The anchor first, on a server of its own that keeps nothing on disk.
-    const std::string socket = dir + "/redis.sock";
-    const pid_t redisPid = fork();
-    if (redisPid == 0) {
-        execl(redisServer.c_str(), redisServer.c_str(), "--port", "0", "--unixsocket",
-              socket.c_str(), "--save", "", "--appendonly", "no", "--loglevel", "warning",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    redisContext* redis = nullptr;
-    for (int i = 0; i < 100 && (!redis || redis->err); ++i) {
-        if (redis)
-            redisFree(redis);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        redis = redisConnectUnix(socket.c_str());
-    }
     std::vector<Anchor> anchors;
-    if (redis && !redis->err) {
-        for (int64_t n : sizes)
-            anchors.push_back(RedisInsertAndRank(redis, n));
-        redisFree(redis);
-    } else {
-        std::fprintf(stderr, "no redis-server\n");
+    if (measured("redis")) {
+        // The anchor first, on a server of its own that keeps nothing on disk.
+        const std::string socket = dir + "/redis.sock";
+        const pid_t redisPid = fork();
+        if (redisPid == 0) {
+            execl(redisServer.c_str(), redisServer.c_str(), "--port", "0", "--unixsocket",
+                  socket.c_str(), "--save", "", "--appendonly", "no", "--loglevel", "warning",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        redisContext* redis = nullptr;
+        for (int i = 0; i < 100 && (!redis || redis->err); ++i) {
+            if (redis)
+                redisFree(redis);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            redis = redisConnectUnix(socket.c_str());
+        }
+        if (redis && !redis->err) {
+            for (int64_t n : sizes)
+                anchors.push_back(RedisInsertAndRank(redis, n));
+            redisFree(redis);
+        } else {
+            std::fprintf(stderr, "no redis-server\n");
+        }
+        kill(redisPid, SIGTERM);
+        waitpid(redisPid, nullptr, 0);
     }
-    kill(redisPid, SIGTERM);
-    waitpid(redisPid, nullptr, 0);
 
     std::vector<Figures> sqlite;
-    for (size_t s = 0; s < sizes.size(); ++s) {
+    for (size_t s = 0; s < sizes.size() && measured("sqlite"); ++s) {
         const std::string path = dir + "/growth-" + std::to_string(sizes[s]) + ".sqlite3";
         const auto start = Clock::now();
         if (!PreloadSqlite(path, sizes[s]))
@@ -358,30 +364,32 @@ int main(int argc, char** argv)
         RunCommand({"rm", "-f", path, path + "-wal", path + "-shm"});
     }
 
-    const std::string state = dir + "/pg.state";
-    if (RunCommand({"bash", clusterScript, "start", state}) != 0) {
-        std::fprintf(stderr, "no PostgreSQL cluster\n");
-        return 1;
-    }
-    std::string cluster;
-    std::getline(std::ifstream(state), cluster);
     std::vector<Figures> pg;
-    for (size_t s = 0; s < sizes.size(); ++s) {
-        const auto start = Clock::now();
-        const std::string conninfo = PreloadPg(cluster, "growth_" + std::to_string(sizes[s]), sizes[s]);
-        if (conninfo.empty())
-            break;
-        std::printf("postgres   %9lld players preloaded in %.0f s\n", static_cast<long long>(sizes[s]),
-                    std::chrono::duration<double>(Clock::now() - start).count());
-        pg.push_back(Measure("postgres", server, conninfo, sizes[s], [&] {
-            std::string error;
-            return OpenPgStore(conninfo, 1, &error);
-        }, 40'000'000 + s * 1'000'000));
-        PGconn* admin = PQconnectdb(cluster.c_str());
-        PgExec(admin, "DROP DATABASE growth_" + std::to_string(sizes[s]));
-        PQfinish(admin);
+    if (measured("postgres")) {
+        const std::string state = dir + "/pg.state";
+        if (RunCommand({"bash", clusterScript, "start", state}) != 0) {
+            std::fprintf(stderr, "no PostgreSQL cluster\n");
+            return 1;
+        }
+        std::string cluster;
+        std::getline(std::ifstream(state), cluster);
+        for (size_t s = 0; s < sizes.size(); ++s) {
+            const auto start = Clock::now();
+            const std::string conninfo = PreloadPg(cluster, "growth_" + std::to_string(sizes[s]), sizes[s]);
+            if (conninfo.empty())
+                break;
+            std::printf("postgres   %9lld players preloaded in %.0f s\n", static_cast<long long>(sizes[s]),
+                        std::chrono::duration<double>(Clock::now() - start).count());
+            pg.push_back(Measure("postgres", server, conninfo, sizes[s], [&] {
+                std::string error;
+                return OpenPgStore(conninfo, 1, &error);
+            }, 40'000'000 + s * 1'000'000));
+            PGconn* admin = PQconnectdb(cluster.c_str());
+            PgExec(admin, "DROP DATABASE growth_" + std::to_string(sizes[s]));
+            PQfinish(admin);
+        }
+        RunCommand({"bash", clusterScript, "stop", state});
     }
-    RunCommand({"bash", clusterScript, "stop", state});
     RunCommand({"rm", "-rf", dir});
 
     std::printf("\n");

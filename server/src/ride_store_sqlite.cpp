@@ -21,9 +21,11 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000; // another process (a moderation command) holds the lock
 constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
-// Past this many log frames (4 KiB each) the log is restarted: under steady reads a passive
-// checkpoint never finds it unused, and a long log slows every read.
-constexpr int kRestartFrames = 4096;
+// Past this many log frames (4 KiB each, 256 MiB) the log is restarted: under steady writes a
+// passive checkpoint never finds it unused, and a long log slows every read. A restart holds
+// the writers for a flush of the database file, so it comes seldom: a registration writes
+// some thirty frames (the row, its boards' rows, their indexes and counts).
+constexpr int kRestartFrames = 65536;
 
 // A better ride keeps the row's public id.
 constexpr const char* kSave =

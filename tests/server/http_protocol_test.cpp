@@ -317,6 +317,22 @@ TEST_F(ProtocolTest, AChunkedFormWithinTheLimitIsRead)
     EXPECT_EQ(store->Count(), 1);
 }
 
+// What curl does for a body over 1 KiB: the head first, the body only once asked for.
+TEST_F(ProtocolTest, ABodyThatWaitsForContinueIsAskedForOrRefusedAtOnce)
+{
+    const std::string form = Registration();
+    RawClient client(server->Port());
+    client.Send(Post("Expect: 100-continue\r\nContent-Length: " + std::to_string(form.size()) + "\r\n", ""));
+    EXPECT_EQ(client.ReadAnswer(true), "HTTP/1.1 100 Continue\r\n\r\n");
+    client.Send(form);
+    EXPECT_EQ(StatusOf(client.ReadAnswer()), 303);
+
+    RawClient tooLarge(server->Port());
+    tooLarge.Send(Post("Expect: 100-continue\r\nContent-Length: 100000\r\n", ""));
+    EXPECT_EQ(StatusOf(tooLarge.ReadUntilClosed()), 413) << "refused without asking for the body";
+    EXPECT_EQ(store->Count(), 1);
+}
+
 TEST_F(ProtocolTest, OneAddressHoldsOnlySoManyConnections)
 {
     Stop();

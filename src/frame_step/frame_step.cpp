@@ -33,7 +33,6 @@ void runPass(bool resumePass)
     RideInput input = RideInputOf(g_mg.rightPressed != 0, g_mg.leftPressed != 0, resumePass);
     if (CMgInputTap* tap = mgGetInputTap())
         input = tap->OnPass(input);
-    g_mg.passInput = input;
     g_mg.rightPressed = input.right() ? 1 : 0;
     g_mg.leftPressed = input.left() ? 1 : 0;
     mgTaskRunAll();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "framework/mg_task.h"
-#include "ride/ride_input.h"
 
 #include <cstdint>
 
@@ -37,7 +36,6 @@ struct MgContext {
     // tick of the frame step that runs the tasks, so it stands still while paused and never
     // follows the wall clock: a ride's time depends on its ticks alone.
     uint32_t rideClockMs = 0;
-    RideInput passInput;         // game: the input of the pass being run (the presses above)
     int shutDown = 0;            // Shutdown has run: steps and freezes do nothing
 
     MgPalette* palette = nullptr; // logical palette of the picture (8-bit screens)

@@ -26,9 +26,10 @@ RideInput CRideRecorder::OnPass(RideInput live)
 {
     switch (m_mode) {
     case Mode::Idle:
+        return live;
     case Mode::WatchPending:
         // Waiting for the watched ride to start: the live presses play no part either.
-        return m_mode == Mode::Idle ? live : RideInput{};
+        return RideInput{};
     case Mode::Recording:
         // The pass before took the final time: the ride is complete.
         if (g_rodeo.finalMs != 0) {

@@ -4,6 +4,7 @@
 #include "player_keys.h"
 #include "ranking_json.h"
 #include "ranking_page.h"
+#include "replay_handlers.h"
 
 #include <string>
 
@@ -44,6 +45,11 @@ HttpResponse Refused(PageError error, Format format = Format::Html)
 }
 
 HttpResponse Refused(IntakeError error)
+{
+    return Refused(Format::Html, RefusalOf(error));
+}
+
+HttpResponse Refused(ReplayError error)
 {
     return Refused(Format::Html, RefusalOf(error));
 }
@@ -129,7 +135,7 @@ HttpResponse ShowView(const HttpRequest& request, RouteContext& context, Format 
 
 // The confirmation page for a checked ride, with the name form (and a name error, if any).
 HttpResponse Confirm(RouteContext& context, const ScoreIntake& intake, std::string sealed,
-                     std::string name, IntakeError nameError)
+                     std::string receipt, std::string name, IntakeError nameError)
 {
     const std::optional<int64_t> place = context.store.PlaceFor(intake.ride.timeMs, intake.ride.token);
     const std::optional<RankedRide> best = context.store.Find(intake.ride.token);
@@ -137,6 +143,7 @@ HttpResponse Confirm(RouteContext& context, const ScoreIntake& intake, std::stri
         return Refused(PageError::Unavailable);
     ConfirmView view;
     view.sealed = std::move(sealed);
+    view.receipt = std::move(receipt);
     view.ride = intake.ride;
     view.place = *place;
     view.best = *best;
@@ -177,6 +184,20 @@ public:
         return std::nullopt;
     }
 
+    // A receipt makes the ride a verified one; without one the ride is unverified, or
+    // refused by a server that takes verified rides only.
+    std::optional<HttpResponse> TakeReplay()
+    {
+        m_receipt = FormValue(m_request, kReceiptField);
+        bool unavailable = false;
+        const ReplayError error = TakeReceipt(m_context, m_receipt, &m_intake.ride, &unavailable);
+        if (unavailable)
+            return Refused(PageError::Unavailable);
+        if (error != ReplayError::None)
+            return RideRefused(m_context, error);
+        return std::nullopt;
+    }
+
     std::optional<HttpResponse> LimitPlayer()
     {
         int retryAfter = 0;
@@ -195,7 +216,7 @@ public:
         const IntakeError nameError = CheckName(typed, &m_intake.ride.name);
         if (nameError != IntakeError::None) {
             m_context.metrics.RideRefused(RefusalOf(nameError).key);
-            return Confirm(m_context, m_intake, m_sealed, typed, nameError);
+            return Confirm(m_context, m_intake, m_sealed, m_receipt, typed, nameError);
         }
         return std::nullopt;
     }
@@ -229,6 +250,7 @@ private:
     RouteContext& m_context;
     int64_t m_nowMs;
     std::string m_sealed;
+    std::string m_receipt;
     ScoreIntake m_intake;
     StoreResult m_result = StoreResult::Unavailable;
 };
@@ -248,22 +270,29 @@ HttpResponse ShowRankingOrSentRide(const HttpRequest& request, RouteContext& con
     const std::optional<std::string_view> sealed = MessageOfQuery(request.query);
     if (!sealed)
         return ShowView(request, context, Format::Html);
-    const ScoreIntake intake = ReadScoreMessage(*sealed, context.intake, context.clock());
+    ScoreIntake intake = ReadScoreMessage(*sealed, context.intake, context.clock());
     if (intake.error != IntakeError::None)
         return RideRefused(context, intake.error);
+    const std::string receipt = FormValue(request, kReceiptField);
+    bool unavailable = false;
+    const ReplayError replayError = TakeReceipt(context, receipt, &intake.ride, &unavailable);
+    if (unavailable)
+        return Refused(PageError::Unavailable);
+    if (replayError != ReplayError::None)
+        return RideRefused(context, replayError);
     const std::optional<bool> barred = context.store.IsBarred(intake.ride.token);
     if (!barred)
         return Refused(PageError::Unavailable);
     if (*barred)
         return RideRefused(context, PageError::Barred);
-    return Confirm(context, intake, std::string(*sealed), "", IntakeError::None);
+    return Confirm(context, intake, std::string(*sealed), receipt, "", IntakeError::None);
 }
 
 HttpResponse RegisterRide(const HttpRequest& request, RouteContext& context)
 {
     const ScopedPageLanguage language(PageLanguageOf(request.Header("accept-language")));
     Registration registration(request, context);
-    for (auto step : {&Registration::ReadScore, &Registration::LimitPlayer,
+    for (auto step : {&Registration::ReadScore, &Registration::TakeReplay, &Registration::LimitPlayer,
                       &Registration::TakeName, &Registration::Store}) {
         if (std::optional<HttpResponse> answer = (registration.*step)())
             return std::move(*answer);

@@ -24,7 +24,7 @@ RankingApp::RankingApp(RideStore& store, CalendarClock clock, const RankingLimit
       m_cache(limits.pageCacheMs),
       m_context{store, std::move(clock), limits.intake,
                 RegistrationLimits{m_perToken, m_perAddressNewTokens, m_trustedProxies}, m_cache,
-                m_metrics}
+                m_metrics, limits.replay}
 {
 }
 

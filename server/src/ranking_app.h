@@ -10,6 +10,7 @@
 
 struct RankingLimits {
     IntakeLimits intake;
+    ReplayLimits replay;
     RateRule perAddress{600, 120}; // every request of one client address
     RateRule perToken{6, 3};       // registrations of one player
     RateRule perAddressNewTokens{20.0 / 60, 10}; // new players from one address: 20 an hour

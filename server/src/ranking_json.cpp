@@ -10,7 +10,8 @@ std::string RideJson(const RankedRide& row)
            JsonString(row.ride.publicId) + ",\"name\":" + JsonString(row.ride.name) +
            ",\"timeMs\":" + std::to_string(row.ride.timeMs) + ",\"timeText\":" +
            JsonString(TimeText(row.ride.timeMs)) + ",\"registeredMs\":" +
-           std::to_string(row.ride.registeredMs) + "}";
+           std::to_string(row.ride.registeredMs) +
+           ",\"verified\":" + (row.ride.verified ? "true" : "false") + "}";
 }
 
 std::string Head(int64_t total)

@@ -3,6 +3,7 @@
 #include "html_escape.h"
 #include "player_keys.h"
 #include "records/core/mg_info_record.h"
+#include "replay_handlers.h"
 
 #include <charconv>
 #include <ctime>
@@ -61,6 +62,11 @@ constexpr Words kNameLabel = {"名字（最多 16 位元組：16 個英文字母
 constexpr Words kRegister = {"登錄", "Register"};
 constexpr Words kBack = {"查看排行榜", "See the ranking"};
 constexpr Words kJson = {"JSON 資料", "as JSON"};
+constexpr Words kVerified = {"已驗證：伺服器以遊戲規則重播過這次騎乘",
+                             "verified: the server played this ride back by the game's rules"};
+constexpr Words kUnverified = {"未驗證：沒有重播，只有成績", "not verified: a score without its replay"};
+constexpr Words kTrust = {"驗證", "Verified"};
+constexpr Words kDownload = {"下載重播", "Download the replay"};
 
 // "中文 <span lang=en>English</span>"
 thread_local PageLanguage t_language = PageLanguage::ChineseFirst;
@@ -103,7 +109,9 @@ constexpr const char* kStyle =
     "td.place{width:4em;text-align:right}"
     "td.time{font-family:'Noto Sans Mono',monospace;white-space:pre;text-align:right}"
     "tr.mine td,tr:target td{background:#5a4a10;color:#ffff60;font-weight:bold}"
-    "tr.mine .en,tr.mine a,tr:target a{color:#e8dcc0}"
+    "tr.mine .en,tr.mine a,tr:target a,tr.mine .unverified{color:#e8dcc0}"
+    ".verified,.unverified{margin-left:.4em}.verified{color:#80e080}.unverified{color:#b8a890}"
+    ".legend{font-size:.85em}"
     ".notice{background:#2c3a20;padding:.6em;border-radius:.3em}"
     ".error{background:#5a1c14;padding:.6em;border-radius:.3em}.error .en{color:#d8cbb0}"
     "form{margin:1em 0}input{font-size:1.1em;padding:.2em;width:12em;max-width:100%}"
@@ -141,13 +149,24 @@ std::string Footer(const std::string& jsonQuery = "")
 
 // [SECTION] rows ---------------------------------------------------------------------------
 
+// A ride's mark: a check for one played back, a star for a score alone; the words in its
+// title and in the legend under the table.
+std::string Mark(bool verified)
+{
+    const Words& words = verified ? kVerified : kUnverified;
+    const std::string title = EnglishFirst() ? words.en : words.zh;
+    return std::string("<span class=\"") + (verified ? "verified" : "unverified") + "\" title=\"" +
+           HtmlEscape(title) + "\">" + (verified ? "✓" : "*") + "</span>";
+}
+
 std::string Row(const RankedRide& row, bool mine)
 {
     const std::string id = HtmlEscape(row.ride.publicId);
     return "<tr id=\"p" + id + "\"" + (mine ? " class=\"mine\"" : "") +
            "><td class=\"place\">" + std::to_string(row.place) + "</td><td class=\"name\">" +
            "<a href=\"" + HtmlEscape(Link("player=" + UrlComponent(row.ride.publicId))) + "\">" +
-           "<bdi>" + HtmlEscape(row.ride.name) + "</bdi></a></td><td class=\"time\">" +
+           "<bdi>" + HtmlEscape(row.ride.name) + "</bdi></a>" + Mark(row.ride.verified) +
+           "</td><td class=\"time\">" +
            TimeHtml(row.ride.timeMs) +
            "</td></tr>\n";
 }
@@ -160,7 +179,8 @@ std::string Table(const std::vector<RankedRide>& rows, const std::string& mine)
                        "</th></tr></thead><tbody>\n";
     for (const RankedRide& row : rows)
         html += Row(row, !mine.empty() && row.ride.publicId == mine);
-    return html + "</tbody></table>\n";
+    return html + "</tbody></table>\n<p class=\"legend\">✓ " + Both(kVerified) + "<br>* " +
+           Both(kUnverified) + "</p>\n";
 }
 
 std::string NavLink(const RankingQuery& query, int64_t offset, const Words& words, const char* rel)
@@ -317,7 +337,12 @@ std::string PlayerPageHtml(const PlayerView& view)
                                   : Both(kNoRideInPeriod);
         body += "</dd>";
     }
-    body += "</dl>\n";
+    body += "<dt>" + Both(kTrust) + "</dt><dd id=\"trust\">" + Both(ride.verified ? kVerified : kUnverified);
+    if (ride.verified)
+        body += " · <a id=\"replay\" href=\"" +
+                HtmlEscape(std::string(kReplayApiPath) + "?player=" + UrlComponent(ride.publicId)) +
+                "\">" + Both(kDownload) + "</a>";
+    body += "</dd></dl>\n";
     body += "<p><a href=\"" + HtmlEscape(RowLink(view.row)) + "\">" + Both(kInRanking) + "</a></p>\n";
     return Page(body + Footer("player=" + UrlComponent(ride.publicId)));
 }
@@ -355,12 +380,16 @@ std::string ConfirmPageHtml(const ConfirmView& view)
         body += "<p>" + Both(kYourBest) + ": " + TimeHtml(view.best->ride.timeMs) + " (" +
                 std::to_string(view.best->place) + ") — " + Both(kNotReplace) + "</p>\n";
     }
+    body += "<p id=\"trust\">" + Both(view.ride.verified ? kVerified : kUnverified) + "</p>\n";
     if (view.nameError != IntakeError::None) {
         const Refusal& refusal = RefusalOf(view.nameError);
         body += "<p class=\"error\" role=\"alert\">" + Both({refusal.zh, refusal.en}) + "</p>\n";
     }
     body += std::string("<form method=\"post\" action=\"") + kRankingPath + "\">"
-            "<input type=\"hidden\" name=\"Z\" value=\"" + HtmlEscape(view.sealed) + "\">"
+            "<input type=\"hidden\" name=\"Z\" value=\"" + HtmlEscape(view.sealed) + "\">" +
+            (view.receipt.empty() ? std::string()
+                                  : "<input type=\"hidden\" name=\"" + std::string(kReceiptField) +
+                                        "\" value=\"" + HtmlEscape(view.receipt) + "\">") +
             "<label for=\"name\">" + Both(kNameLabel) + "</label><br>"
             "<input type=\"text\" id=\"name\" name=\"name\" maxlength=\"16\" required autofocus "
             "pattern=\"" + HtmlEscape(NameBytesPattern()) + "\" title=\"" +

@@ -43,7 +43,8 @@ struct PlayerView {
 
 struct ConfirmView {
     std::string sealed; // the message (without 'Z'), posted back with the name
-    Ride ride;          // the sent ride
+    std::string receipt; // the replay's receipt, posted back with the name; "" for none
+    Ride ride;          // the sent ride (verified when its replay was played back)
     int64_t place = 0;  // the place it would take now
     std::optional<RankedRide> best; // the player's row, when there is one
     std::string name;               // the name field's text

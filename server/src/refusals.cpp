@@ -4,11 +4,13 @@
 
 namespace {
 
-// A row's kind, so that the compiler checks the table against the two enums.
+// A row's kind, so that the compiler checks the table against the enums.
+enum class Table { Intake, Page, Replay };
 struct Kind {
-    constexpr Kind(IntakeError e) : page(false), value(static_cast<int>(e)) {}
-    constexpr Kind(PageError e) : page(true), value(static_cast<int>(e)) {}
-    bool page;
+    constexpr Kind(IntakeError e) : table(Table::Intake), value(static_cast<int>(e)) {}
+    constexpr Kind(PageError e) : table(Table::Page), value(static_cast<int>(e)) {}
+    constexpr Kind(ReplayError e) : table(Table::Replay), value(static_cast<int>(e)) {}
+    Table table;
     int value;
 };
 
@@ -61,24 +63,58 @@ constexpr Row kRows[] = {
                                "There is no such player"}},
     {PageError::BadPage, {400, "bad_page", "a page, offset, limit or period out of range",
                           "頁碼或期間無效", "That page, limit or period is not valid"}},
+    // The replay check's, in the order of ReplayError.
+    {ReplayError::None, {200, "none", "ok", "", ""}},
+    {ReplayError::Missing, {400, "replay_missing", "no replay was sent", "沒有送出重播",
+                            "No replay was sent"}},
+    {ReplayError::TooLarge, {413, "replay_too_large", "the replay is larger than any ride",
+                             "重播檔案太大", "The replay is larger than any ride can be"}},
+    {ReplayError::Unreadable, {400, "replay_unreadable", "the replay cannot be read",
+                               "重播檔案無法讀取", "The replay cannot be read"}},
+    {ReplayError::OtherToken, {400, "replay_other_token", "the replay is another player's",
+                               "重播不是這位玩家的", "The replay is another player's"}},
+    {ReplayError::OtherTime, {400, "replay_other_time", "the replay's time is not the score's",
+                              "重播的時間與成績不符", "The replay's time is not the score's"}},
+    {ReplayError::IllegalStart, {400, "replay_illegal_start",
+                                 "the replay starts from a state the game cannot be in",
+                                 "重播的開始狀態不可能出現", "The replay starts where no ride can"}},
+    {ReplayError::PlaysOtherwise, {400, "replay_plays_otherwise",
+                                   "the replay played back does not give its result",
+                                   "重播播放的結果不符", "The replay does not play to its result"}},
+    {ReplayError::TooFast, {400, "replay_too_fast", "the replay presses faster than a person can",
+                            "重播的點擊速度超過人的能力",
+                            "The replay presses faster than a person can"}},
+    {ReplayError::NoSuchReceipt, {400, "no_such_receipt", "no replay was received with that receipt",
+                                  "找不到這個重播收據", "No replay was received with that receipt"}},
+    {ReplayError::OtherRide, {400, "receipt_other_ride", "the receipt belongs to another ride",
+                              "重播收據屬於另一次騎乘", "The receipt belongs to another ride"}},
+    {ReplayError::Required, {403, "replay_required", "this server ranks verified rides only",
+                             "本排行榜只接受附有重播的成績",
+                             "This ranking takes only rides sent with their replay"}},
 };
 
 constexpr size_t kIntakeRows = static_cast<size_t>(IntakeError::NameInvisible) + 1;
 constexpr size_t kPageRows = static_cast<size_t>(PageError::BadPage) + 1;
+constexpr size_t kReplayRows = static_cast<size_t>(ReplayError::Required) + 1;
 
 constexpr bool RowsFollowTheEnums()
 {
-    if (std::size(kRows) != kIntakeRows + kPageRows)
+    if (std::size(kRows) != kIntakeRows + kPageRows + kReplayRows)
         return false;
     for (size_t i = 0; i < std::size(kRows); ++i) {
-        const bool page = i >= kIntakeRows;
-        const int value = static_cast<int>(page ? i - kIntakeRows : i);
-        if (kRows[i].kind.page != page || kRows[i].kind.value != value)
+        const Table table = i < kIntakeRows              ? Table::Intake
+                            : i < kIntakeRows + kPageRows ? Table::Page
+                                                          : Table::Replay;
+        const size_t first = table == Table::Intake ? 0
+                             : table == Table::Page ? kIntakeRows
+                                                    : kIntakeRows + kPageRows;
+        if (kRows[i].kind.table != table || kRows[i].kind.value != static_cast<int>(i - first))
             return false;
     }
     return true;
 }
-static_assert(RowsFollowTheEnums(), "kRows must list IntakeError, then PageError, in order");
+static_assert(RowsFollowTheEnums(),
+              "kRows must list IntakeError, then PageError, then ReplayError, in order");
 
 // A row that leaves out a text shifts the rest into the wrong fields: every one is given.
 constexpr bool EveryRowHasAllItsTexts()
@@ -101,4 +137,9 @@ const Refusal& RefusalOf(IntakeError error)
 const Refusal& RefusalOf(PageError error)
 {
     return kRows[kIntakeRows + static_cast<size_t>(error)].refusal;
+}
+
+const Refusal& RefusalOf(ReplayError error)
+{
+    return kRows[kIntakeRows + kPageRows + static_cast<size_t>(error)].refusal;
 }

@@ -1,8 +1,10 @@
 // refusals.h -- every way the server refuses a request, written once: the HTTP status, a
 // short English reason for the log, and what the page says in Chinese and in English. The
-// intake names what was wrong with a score (IntakeError); the rest are the pages' own.
+// intake names what was wrong with a score (IntakeError), the replay check what was wrong
+// with its replay (ReplayError); the rest are the pages' own.
 #pragma once
 
+#include "replay_check.h"
 #include "score_intake.h"
 
 enum class PageError {
@@ -26,3 +28,4 @@ struct Refusal {
 
 const Refusal& RefusalOf(IntakeError error);
 const Refusal& RefusalOf(PageError error);
+const Refusal& RefusalOf(ReplayError error);

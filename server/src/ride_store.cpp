@@ -14,6 +14,11 @@ const char* StoreResultName(StoreResult result)
     return "?";
 }
 
+bool IsBetter(const Ride& ride, const RideKey& row)
+{
+    return ride.timeMs > row.timeMs || (ride.timeMs == row.timeMs && ride.verified && !row.verified);
+}
+
 namespace {
 
 thread_local std::string t_lastStoreError;

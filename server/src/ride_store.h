@@ -23,7 +23,21 @@ struct Ride {
     std::string timeText;  // "%7.3f" seconds, as the game sent it
     int64_t registeredMs = 0; // calendar ms when the ride was registered
     std::string publicId;  // given by the store with the token's first row, kept after it
+    bool verified = false; // its replay was played back and gave this ride (replay_check.h)
+    std::string replay;    // SaveIfBest only: the bytes of a verified ride's replay
 };
+
+// A replay played back and found to give its ride, kept until that ride is registered.
+struct PendingReplay {
+    std::string receipt;    // ReceiptOf its bytes; "" when FindPendingReplay found none
+    std::string token;      // the ride's, as Ride::token
+    uint32_t timeMs = 0;
+    std::string replay;     // its bytes
+    int64_t receivedMs = 0; // calendar ms
+};
+
+// A replay not registered within this time is dropped.
+inline constexpr int64_t kPendingReplayMs = 24LL * 60 * 60 * 1000;
 
 struct RankedRide {
     int64_t place = 0; // 1 for the longest ride
@@ -40,6 +54,16 @@ enum class StoreResult {
 
 const char* StoreResultName(StoreResult result);
 
+// What decides between two rides of one token: the time, then the verified mark.
+struct RideKey {
+    uint32_t timeMs = 0;
+    bool verified = false;
+};
+
+// Whether `ride` replaces a row holding `row`: longer, or as long and verified where the row
+// is not.
+bool IsBetter(const Ride& ride, const RideKey& row);
+
 // The database's own text of the last failure on this thread ("" when none since the last
 // take), for the log line of a request that got 5xx. Stores note it where a call fails.
 void NoteStoreError(std::string text);
@@ -50,9 +74,20 @@ public:
     virtual ~RideStore() = default;
 
     // Stores the ride as its token's row unless the token is barred or already holds an equal
-    // or longer ride; and on the boards of the day and the week of its registeredMs where the
-    // token holds no equal or longer ride (also when the all-time answer is Kept).
+    // or longer ride (a verified ride is longer than an unverified one of equal time); and on
+    // the boards of the day and the week of its registeredMs where the token holds no equal or
+    // longer ride (also when the all-time answer is Kept). A verified ride's replay replaces
+    // the row's; the token's pending replay is dropped.
     virtual StoreResult SaveIfBest(const Ride& ride) = 0;
+
+    // Keeps a played-back replay for its token, in place of the token's earlier one; drops
+    // those older than kPendingReplayMs. Saved, or Unavailable.
+    virtual StoreResult KeepPendingReplay(const PendingReplay& pending) = 0;
+    // The pending replay of a receipt (receipt "" when none); nullopt when unavailable.
+    virtual std::optional<PendingReplay> FindPendingReplay(const std::string& receipt) = 0;
+    // The replay of the row of a public id ("" when the row has none, or there is no such
+    // row); nullopt when unavailable.
+    virtual std::optional<std::string> ReplayOf(const std::string& publicId) = 0;
 
     // `count` rows in ranking order from the row at `offset` (0: the first), with their
     // places; fewer or none past the end; nullopt when unavailable.

@@ -29,18 +29,53 @@ public:
         auto [id, added] = m_publicIds.emplace(ride.token, "");
         if (added)
             id->second = NewPublicId();
+        if (ride.verified)
+            m_pending.erase(ride.token);
         StoreResult result = StoreResult::Kept;
         for (Period period : kPeriods) {
             auto& board = m_boards[BoardOf(period, ride.registeredMs)];
             const auto it = board.find(ride.token);
-            if (it != board.end() && it->second.timeMs >= ride.timeMs)
+            if (it != board.end() && !IsBetter(ride, {it->second.timeMs, it->second.verified}))
                 continue;
-            board[ride.token] = ride;
-            board[ride.token].publicId = id->second;
+            Ride& row = board[ride.token];
+            row = ride;
+            row.publicId = id->second;
+            if (!row.verified || period != Period::AllTime)
+                row.replay.clear(); // only the best ride of all time keeps its replay
             if (period == Period::AllTime)
                 result = StoreResult::Saved;
         }
         return result;
+    }
+
+    StoreResult KeepPendingReplay(const PendingReplay& pending) override
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_pending, [&](const auto& kept) {
+            return kept.second.receivedMs < pending.receivedMs - kPendingReplayMs;
+        });
+        m_pending[pending.token] = pending;
+        return StoreResult::Saved;
+    }
+
+    std::optional<PendingReplay> FindPendingReplay(const std::string& receipt) override
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& kept : m_pending) {
+            if (kept.second.receipt == receipt)
+                return kept.second;
+        }
+        return PendingReplay{};
+    }
+
+    std::optional<std::string> ReplayOf(const std::string& publicId) override
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& row : m_boards[""]) {
+            if (row.second.publicId == publicId && row.second.verified)
+                return row.second.replay;
+        }
+        return std::string();
     }
 
     std::optional<std::vector<RankedRide>> BoardRows(const std::string& board, int64_t offset,
@@ -166,6 +201,7 @@ private:
     std::map<std::string, std::map<std::string, Ride>> m_boards; // board -> token -> its best
     std::map<std::string, std::string> m_publicIds;              // token -> public id
     std::set<std::string> m_barred;
+    std::map<std::string, PendingReplay> m_pending; // by token
 };
 
 } // namespace

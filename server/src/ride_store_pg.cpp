@@ -24,25 +24,44 @@ struct StatementSql {
 };
 
 constexpr StatementSql kFind = {
-    "find", "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
+    "find", "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides"
             " WHERE token = $1::text"};
 // Inside a registration's transaction: the row is held until it commits.
 constexpr StatementSql kTimeForUpdate = {
-    "time_for_update", "SELECT time_ms FROM rides WHERE token = $1::text FOR UPDATE"};
+    "time_for_update", "SELECT time_ms, verified FROM rides WHERE token = $1::text FOR UPDATE"};
 constexpr StatementSql kInsert = {
     "insert",
-    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms, name_key, public_id)"
-    " VALUES ($1::text, $2::text, $3::bigint, $4::text, $5::bigint, $6::bytea, $7::text)"
+    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms, name_key, verified,"
+    "  replay, public_id)"
+    " VALUES ($1::text, $2::text, $3::bigint, $4::text, $5::bigint, $6::bytea, $7::int,"
+    "  $8::bytea, $9::text)"
     " ON CONFLICT DO NOTHING"};
 // A better ride keeps the row's public id.
 constexpr StatementSql kUpdate = {
     "update", "UPDATE rides SET name = $2::text, time_ms = $3::bigint, time_text = $4::text,"
-              " registered_ms = $5::bigint, name_key = $6::bytea WHERE token = $1::text"};
+              " registered_ms = $5::bigint, name_key = $6::bytea, verified = $7::int,"
+              " replay = $8::bytea WHERE token = $1::text"};
+constexpr StatementSql kDropPending = {"drop_pending",
+                                       "DELETE FROM pending_replays WHERE token = $1::text"};
+constexpr StatementSql kDropOldPending = {
+    "drop_old_pending", "DELETE FROM pending_replays WHERE received_ms < $1::bigint"};
+constexpr StatementSql kKeepPending = {
+    "keep_pending",
+    "INSERT INTO pending_replays (token, receipt, time_ms, replay, received_ms)"
+    " VALUES ($1::text, $2::text, $3::bigint, $4::bytea, $5::bigint)"
+    " ON CONFLICT (token) DO UPDATE SET receipt = excluded.receipt, time_ms = excluded.time_ms,"
+    "  replay = excluded.replay, received_ms = excluded.received_ms"};
+constexpr StatementSql kFindPending = {
+    "find_pending", "SELECT receipt, token, time_ms, replay, received_ms FROM pending_replays"
+                    " WHERE receipt = $1::text"};
+constexpr StatementSql kReplayOf = {
+    "replay_of", "SELECT COALESCE(replay, ''::bytea) FROM rides"
+                 " WHERE public_id = $1::text AND verified = 1"};
 constexpr StatementSql kFindByPublicId = {
-    "find_by_public_id", "SELECT token, name, time_ms, time_text, registered_ms, public_id"
-                         " FROM rides WHERE public_id = $1::text"};
+    "find_by_public_id", "SELECT token, name, time_ms, time_text, registered_ms, public_id,"
+                         " verified FROM rides WHERE public_id = $1::text"};
 constexpr StatementSql kSearch = {
-    "search", "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
+    "search", "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides"
               " WHERE name_key >= $1::bytea AND name_key < $2::bytea ORDER BY name_key, token"
               " LIMIT $3::bigint OFFSET $4::bigint"};
 // Rows written before the keys existed.
@@ -54,7 +73,7 @@ constexpr StatementSql kSetKeys = {
                 " name_key = $3::bytea WHERE token = $1::text"};
 // A board's rows carry the player's public id from rides.
 constexpr StatementSql kBoardFind = {
-    "board_find", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
+    "board_find", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
                   " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
                   " WHERE b.board = $1::text AND b.token = $2::text"};
 // The ride on each of the boards where the token holds no equal or longer ride, in one round
@@ -66,16 +85,18 @@ constexpr StatementSql kBoardsSave = {
     "WITH input AS (SELECT unnest($1::text[]) AS board),"
     " old AS (SELECT b.board, b.time_ms FROM board_rides b JOIN input i ON i.board = b.board"
     "         WHERE b.token = $2::text),"
-    " up AS (INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms)"
-    "        SELECT board, $2::text, $3::text, $4::bigint, $5::text, $6::bigint FROM input"
+    " up AS (INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms,"
+    "         verified)"
+    "        SELECT board, $2::text, $3::text, $4::bigint, $5::text, $6::bigint, $7::int FROM input"
     "        ON CONFLICT (board, token) DO UPDATE SET name = excluded.name,"
     "         time_ms = excluded.time_ms, time_text = excluded.time_text,"
-    "         registered_ms = excluded.registered_ms"
-    "        WHERE excluded.time_ms > board_rides.time_ms RETURNING board)"
+    "         registered_ms = excluded.registered_ms, verified = excluded.verified"
+    "        WHERE excluded.time_ms > board_rides.time_ms OR (excluded.time_ms = board_rides.time_ms"
+    "         AND excluded.verified > board_rides.verified) RETURNING board)"
     " SELECT up.board, old.time_ms FROM up LEFT JOIN old ON old.board = up.board"};
 // From the row at a known time and its place among that time's ties (rank_buckets.h).
 constexpr StatementSql kRowsFrom = {
-    "rows_from", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
+    "rows_from", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
                  " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
                  " WHERE b.board = $1::text AND b.time_ms <= $2::bigint"
                  " ORDER BY b.time_ms DESC, b.registered_ms, b.token"
@@ -120,7 +141,8 @@ std::vector<StatementSql> AllStatements()
     return {kFind,       kFindByPublicId, kTimeForUpdate, kInsert,       kUpdate,
             kSearch,     kWithoutKeys,    kSetKeys,       kBoardFind,    kBoardsSave,
             kRowsFrom,   kBuckets,        kTiesBefore,    kTotal,        kCountChanges,
-            kRemove,     kBoardRemove,    kBar,           kIsBarred,     SumAboveStatement()};
+            kRemove,     kBoardRemove,    kBar,           kIsBarred,     kDropPending,
+            kDropOldPending, kKeepPending, kFindPending,  kReplayOf,     SumAboveStatement()};
 }
 
 // A query's result, cleared whichever way its use ends.
@@ -166,6 +188,7 @@ Ride RideFromRow(const Result& r, int row)
     ride.timeText = r.Text(row, 3);
     ride.registeredMs = r.Int(row, 4);
     ride.publicId = r.Text(row, 5);
+    ride.verified = r.Int(row, 6) != 0;
     return ride;
 }
 
@@ -179,6 +202,16 @@ std::string ByteaText(const std::string& bytes)
         text += kDigits[b & 0xF];
     }
     return text;
+}
+
+// A bytea column as the server sends it in text form ("\\x" and two digits a byte).
+std::string BytesOfByteaText(const std::string& text)
+{
+    auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    std::string bytes;
+    for (size_t i = 2; i + 1 < text.size(); i += 2)
+        bytes += static_cast<char>(digit(text[i]) << 4 | digit(text[i + 1]));
+    return bytes;
 }
 
 class Connection : public MigrationTarget {
@@ -337,7 +370,11 @@ public:
                 std::vector<std::string> values = {ride.token, ride.name,
                                                    std::to_string(ride.timeMs), ride.timeText,
                                                    std::to_string(ride.registeredMs),
-                                                   ByteaText(NameKey(ride.name))};
+                                                   ByteaText(NameKey(ride.name)),
+                                                   ride.verified ? "1" : "0",
+                                                   ride.verified ? ByteaText(ride.replay) : ""};
+                if (ride.verified && !Result(c->Run(kDropPending, {ride.token})).Ok())
+                    return false;
                 if (old.Rows() == 0) {
                     values.push_back(NewPublicId());
                     Result inserted(c->Run(kInsert, values));
@@ -346,7 +383,7 @@ public:
                         return false;
                     }
                     result = StoreResult::Saved;
-                } else if (static_cast<uint32_t>(old.Int(0, 0)) < ride.timeMs) {
+                } else if (IsBetter(ride, {static_cast<uint32_t>(old.Int(0, 0)), old.Int(0, 1) != 0})) {
                     if (!Result(c->Run(kUpdate, values)).Ok())
                         return false;
                     result = StoreResult::Saved;
@@ -360,6 +397,48 @@ public:
                 break;
         }
         return result;
+    }
+
+    StoreResult KeepPendingReplay(const PendingReplay& pending) override
+    {
+        Borrowed c(m_pool);
+        const bool done = c->InTransaction([&] {
+            return Result(c->Run(kDropOldPending,
+                                 {std::to_string(pending.receivedMs - kPendingReplayMs)}))
+                       .Ok() &&
+                   Result(c->Run(kKeepPending, {pending.token, pending.receipt,
+                                                std::to_string(pending.timeMs),
+                                                ByteaText(pending.replay),
+                                                std::to_string(pending.receivedMs)}))
+                       .Ok();
+        });
+        return done ? StoreResult::Saved : StoreResult::Unavailable;
+    }
+
+    std::optional<PendingReplay> FindPendingReplay(const std::string& receipt) override
+    {
+        Borrowed c(m_pool);
+        Result r(c->Run(kFindPending, {receipt}));
+        if (!r.Ok())
+            return std::nullopt;
+        PendingReplay pending;
+        if (r.Rows() > 0) {
+            pending.receipt = r.Text(0, 0);
+            pending.token = r.Text(0, 1);
+            pending.timeMs = static_cast<uint32_t>(r.Int(0, 2));
+            pending.replay = BytesOfByteaText(r.Text(0, 3));
+            pending.receivedMs = r.Int(0, 4);
+        }
+        return pending;
+    }
+
+    std::optional<std::string> ReplayOf(const std::string& publicId) override
+    {
+        Borrowed c(m_pool);
+        Result r(c->Run(kReplayOf, {publicId}));
+        if (!r.Ok())
+            return std::nullopt;
+        return r.Rows() > 0 ? BytesOfByteaText(r.Text(0, 0)) : std::string();
     }
 
     std::optional<std::vector<RankedRide>> BoardRows(const std::string& board, int64_t offset,
@@ -542,7 +621,8 @@ private:
         for (Period period : kPeriods) // board keys hold no quote or backslash
             boards += (boards.size() > 1 ? ",\"" : "\"") + BoardOf(period, ride.registeredMs) + "\"";
         Result r(c.Run(kBoardsSave, {boards + "}", ride.token, ride.name, std::to_string(ride.timeMs),
-                                     ride.timeText, std::to_string(ride.registeredMs)}));
+                                     ride.timeText, std::to_string(ride.registeredMs),
+                                     ride.verified ? "1" : "0"}));
         if (!r.Ok())
             return false;
         for (int i = 0; i < r.Rows(); ++i) {

@@ -29,16 +29,28 @@ constexpr int kRestartFrames = 65536;
 
 // A better ride keeps the row's public id.
 constexpr const char* kSave =
-    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms, public_id, name_key)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+    "INSERT INTO rides (token, name, time_ms, time_text, registered_ms, public_id, name_key,"
+    "  verified, replay)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
     " ON CONFLICT (token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
     "  time_text = excluded.time_text, registered_ms = excluded.registered_ms,"
-    "  name_key = excluded.name_key";
+    "  name_key = excluded.name_key, verified = excluded.verified, replay = excluded.replay";
+constexpr const char* kDropPending = "DELETE FROM pending_replays WHERE token = ?1";
+constexpr const char* kDropOldPending = "DELETE FROM pending_replays WHERE received_ms < ?1";
+constexpr const char* kKeepPending =
+    "INSERT INTO pending_replays (token, receipt, time_ms, replay, received_ms)"
+    " VALUES (?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT (token) DO UPDATE SET receipt = excluded.receipt, time_ms = excluded.time_ms,"
+    "  replay = excluded.replay, received_ms = excluded.received_ms";
+constexpr const char* kFindPending =
+    "SELECT receipt, token, time_ms, replay, received_ms FROM pending_replays WHERE receipt = ?1";
+constexpr const char* kReplayOf =
+    "SELECT COALESCE(replay, x'') FROM rides WHERE public_id = ?1 AND verified = 1";
 constexpr const char* kFindByPublicId =
-    "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides"
     " WHERE public_id = ?1";
 constexpr const char* kSearch =
-    "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides"
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides"
     " WHERE name_key >= ?1 AND name_key < ?2 ORDER BY name_key, token LIMIT ?3 OFFSET ?4";
 // Rows written before the keys existed.
 constexpr const char* kWithoutKeys =
@@ -46,20 +58,21 @@ constexpr const char* kWithoutKeys =
 constexpr const char* kSetKeys =
     "UPDATE rides SET public_id = COALESCE(public_id, ?2), name_key = ?3 WHERE token = ?1";
 constexpr const char* kFind =
-    "SELECT token, name, time_ms, time_text, registered_ms, public_id FROM rides WHERE token = ?1";
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides WHERE token = ?1";
 // A board's rows carry the player's public id from rides.
 constexpr const char* kBoardFind =
-    "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
+    "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
     " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
     " WHERE b.board = ?1 AND b.token = ?2";
 constexpr const char* kBoardSave =
-    "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+    "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms, verified)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
     " ON CONFLICT (board, token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
-    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms";
+    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms,"
+    "  verified = excluded.verified";
 // From the row at a known time and its place among that time's ties (rank_buckets.h).
 constexpr const char* kRowsFrom =
-    "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id"
+    "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
     " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
     " WHERE b.board = ?1 AND b.time_ms <= ?2"
     " ORDER BY b.time_ms DESC, b.registered_ms, b.token LIMIT ?3 OFFSET ?4";
@@ -123,6 +136,11 @@ public:
         return rc;
     }
     int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    std::string Blob(int column) const
+    {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+        return bytes ? std::string(bytes, sqlite3_column_bytes(m_stmt, column)) : std::string();
+    }
     std::string Text(int column) const
     {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
@@ -168,6 +186,11 @@ struct Statements {
     Statement remove{Prepared(kRemove)};
     Statement bar{Prepared(kBar)};
     Statement isBarred{Prepared(kIsBarred)};
+    Statement dropPending{Prepared(kDropPending)};
+    Statement dropOldPending{Prepared(kDropOldPending)};
+    Statement keepPending{Prepared(kKeepPending)};
+    Statement findPending{Prepared(kFindPending)};
+    Statement replayOf{Prepared(kReplayOf)};
 
 private:
     Statement Prepared(const char* sql)
@@ -187,6 +210,7 @@ Ride RideFromRow(const Statement& s)
     ride.timeText = s.Text(3);
     ride.registeredMs = s.Int(4);
     ride.publicId = s.Text(5);
+    ride.verified = s.Int(6) != 0;
     return ride;
 }
 
@@ -351,9 +375,9 @@ public:
             if (result != StoreResult::Kept)
                 return result == StoreResult::Barred;
             std::optional<Ride> old;
-            if (!RideOf(s, s.find, "", ride.token, &old))
+            if (!RideOf(s, s.find, "", ride.token, &old) || !DropPending(s, ride))
                 return false;
-            if (!old || old->timeMs < ride.timeMs) {
+            if (!old || IsBetter(ride, {old->timeMs, old->verified})) {
                 ResetOnExit reset{s.save};
                 s.save.Bind(1, ride.token);
                 s.save.Bind(2, ride.name);
@@ -362,6 +386,9 @@ public:
                 s.save.Bind(5, ride.registeredMs);
                 s.save.Bind(6, NewPublicId());
                 s.save.BindBytes(7, NameKey(ride.name));
+                s.save.Bind(8, static_cast<int64_t>(ride.verified ? 1 : 0));
+                if (ride.verified)
+                    s.save.BindBytes(9, ride.replay);
                 if (s.save.Step() != SQLITE_DONE)
                     return false;
                 result = StoreResult::Saved;
@@ -373,6 +400,60 @@ public:
             return true;
         });
         return done ? result : StoreResult::Unavailable;
+    }
+
+    StoreResult KeepPendingReplay(const PendingReplay& pending) override
+    {
+        std::lock_guard lock(m_writeMutex);
+        Statements& s = m_writer->statements();
+        const bool done = m_writer->InTransaction([&] {
+            ResetOnExit resetOld{s.dropOldPending};
+            s.dropOldPending.Bind(1, pending.receivedMs - kPendingReplayMs);
+            if (s.dropOldPending.Step() != SQLITE_DONE)
+                return false;
+            ResetOnExit reset{s.keepPending};
+            s.keepPending.Bind(1, pending.token);
+            s.keepPending.Bind(2, pending.receipt);
+            s.keepPending.Bind(3, static_cast<int64_t>(pending.timeMs));
+            s.keepPending.BindBytes(4, pending.replay);
+            s.keepPending.Bind(5, pending.receivedMs);
+            return s.keepPending.Step() == SQLITE_DONE;
+        });
+        return done ? StoreResult::Saved : StoreResult::Unavailable;
+    }
+
+    std::optional<PendingReplay> FindPendingReplay(const std::string& receipt) override
+    {
+        Reader reader(m_readers);
+        Statement& find = reader->statements().findPending;
+        ResetOnExit reset{find};
+        find.Bind(1, receipt);
+        PendingReplay pending;
+        const int rc = find.Step();
+        if (rc == SQLITE_ROW) {
+            pending.receipt = find.Text(0);
+            pending.token = find.Text(1);
+            pending.timeMs = static_cast<uint32_t>(find.Int(2));
+            pending.replay = find.Blob(3);
+            pending.receivedMs = find.Int(4);
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return std::nullopt;
+        return pending;
+    }
+
+    std::optional<std::string> ReplayOf(const std::string& publicId) override
+    {
+        Reader reader(m_readers);
+        Statement& replayOf = reader->statements().replayOf;
+        ResetOnExit reset{replayOf};
+        replayOf.Bind(1, publicId);
+        const int rc = replayOf.Step();
+        if (rc == SQLITE_ROW)
+            return replayOf.Blob(0);
+        if (rc != SQLITE_DONE)
+            return std::nullopt;
+        return std::string();
     }
 
     std::optional<std::vector<RankedRide>> BoardRows(const std::string& board, int64_t offset,
@@ -591,6 +672,17 @@ private:
         return NumberOf(s.total);
     }
 
+    // Inside the writer's transaction: a registered verified ride's pending replay is done
+    // with, whether the ride became the row or not.
+    static bool DropPending(Statements& s, const Ride& ride)
+    {
+        if (!ride.verified)
+            return true;
+        ResetOnExit reset{s.dropPending};
+        s.dropPending.Bind(1, ride.token);
+        return s.dropPending.Step() == SQLITE_DONE;
+    }
+
     // Inside the writer's transaction: the ride on a board where the token holds no equal or
     // longer one.
     static bool SaveOnBoard(Statements& s, const std::string& board, const Ride& ride)
@@ -598,7 +690,7 @@ private:
         std::optional<Ride> old;
         if (!RideOf(s, s.boardFind, board, ride.token, &old))
             return false;
-        if (old && old->timeMs >= ride.timeMs)
+        if (old && !IsBetter(ride, {old->timeMs, old->verified}))
             return true;
         ResetOnExit reset{s.boardSave};
         s.boardSave.Bind(1, board);
@@ -607,6 +699,7 @@ private:
         s.boardSave.Bind(4, static_cast<int64_t>(ride.timeMs));
         s.boardSave.Bind(5, ride.timeText);
         s.boardSave.Bind(6, ride.registeredMs);
+        s.boardSave.Bind(7, static_cast<int64_t>(ride.verified ? 1 : 0));
         return s.boardSave.Step() == SQLITE_DONE &&
                ChangeCounts(s, board, old ? std::optional(old->timeMs) : std::nullopt, ride.timeMs);
     }

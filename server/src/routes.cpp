@@ -2,6 +2,7 @@
 
 #include "handlers.h"
 #include "ranking_page.h"
+#include "replay_handlers.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ constexpr Route kRoutes[] = {
     {"GET", kApiPath, RankingApi},
     {"GET", kHealthPath, Health},
     {"GET", kMetricsPath, MetricsText},
+    {"POST", kReplayPath, ReceiveReplay},
+    {"GET", kReplayApiPath, DownloadReplay},
 };
 
 } // namespace

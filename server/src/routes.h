@@ -7,6 +7,7 @@
 #include "metrics.h"
 #include "page_cache.h"
 #include "registration_limits.h"
+#include "replay_check.h"
 #include "ride_store.h"
 #include "score_intake.h"
 
@@ -24,6 +25,7 @@ struct RouteContext {
     RegistrationLimits registration; // how often a player, how many new players an address
     PageCache& cache;      // the ranking's pages and their JSON
     Metrics& metrics;      // what the handlers count beside the requests
+    ReplayLimits replay;   // the press limit; whether unverified rides are refused
 };
 
 using RouteHandler = HttpResponse (*)(const HttpRequest&, RouteContext&);

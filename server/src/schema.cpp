@@ -63,6 +63,20 @@ constexpr Migration kMigrations[] = {
         "  SELECT '', level, bucket, rides FROM rank_counts;"
         "DROP TABLE rank_counts;"
         "DROP INDEX IF EXISTS rides_by_rank;"},
+    // Rides played back from their replays (replay_check.h): a row's verified mark (also on
+    // the boards) and the replay of its ride, and the replays played back but not registered
+    // yet, one a player.
+    {5, "ALTER TABLE rides ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE board_rides ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE rides ADD COLUMN replay BYTEA;"
+        "CREATE TABLE pending_replays ("
+        "  token TEXT PRIMARY KEY,"
+        "  receipt TEXT NOT NULL,"
+        "  time_ms BIGINT NOT NULL,"
+        "  replay BYTEA NOT NULL,"
+        "  received_ms BIGINT NOT NULL);"
+        "CREATE INDEX pending_replays_by_receipt ON pending_replays (receipt);"
+        "CREATE INDEX pending_replays_by_age ON pending_replays (received_ms);"},
 };
 
 } // namespace

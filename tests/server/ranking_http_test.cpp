@@ -64,7 +64,8 @@ std::vector<std::string> PageRows(const std::string& html)
     static const std::regex row(
         // Every name isolated, so that a right-to-left name cannot reorder its row.
         "<tr id=\"p[0-9a-f]{16}\"( class=\"mine\")?><td class=\"place\">(\\d+)</td>"
-        "<td class=\"name\"><a href=\"[^\"]*\"><bdi>([^<]*)</bdi></a></td>"
+        "<td class=\"name\"><a href=\"[^\"]*\"><bdi>([^<]*)</bdi></a>"
+        "<span class=\"(?:verified|unverified)\" title=\"[^\"]*\">[^<]*</span></td>"
         "<td class=\"time\">([^<]*) <span lang=\"ja\">秒ミロン</span></td></tr>");
     std::vector<std::string> rows;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), row); it != std::sregex_iterator(); ++it) {
@@ -381,9 +382,11 @@ TEST_P(RankingHttp, JsonApiHasTheSameRows)
               "{\"unit\":\"秒ミロン\",\"count\":2,\"period\":\"all\",\"offset\":0,\"limit\":100,"
               "\"rides\":["
               "{\"place\":1,\"player\":\"" + PublicIdOf(TokenOf(1)) + "\",\"name\":\"An\\\"nie\","
-              "\"timeMs\":30000,\"timeText\":\" 30.000\",\"registeredMs\":" + registered + "},"
+              "\"timeMs\":30000,\"timeText\":\" 30.000\",\"registeredMs\":" + registered +
+              ",\"verified\":false},"
               "{\"place\":2,\"player\":\"" + PublicIdOf(TokenOf(2)) + "\",\"name\":\"ミロン\","
-              "\"timeMs\":12345,\"timeText\":\" 12.345\",\"registeredMs\":" + registered + "}]}\n");
+              "\"timeMs\":12345,\"timeText\":\" 12.345\",\"registeredMs\":" + registered +
+              ",\"verified\":false}]}\n");
 }
 
 TEST_P(RankingHttp, PeriodsShowEachPlayersBestWithinThem)

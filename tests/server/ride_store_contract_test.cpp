@@ -370,6 +370,92 @@ TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
     }
 }
 
+// Replays: a verified ride keeps the replay of the player's best ride and nothing else; a
+// replay played back waits for its registration, one a player.
+
+Ride VerifiedRideOf(const std::string& token, uint32_t ms, std::string replay,
+                    int64_t registeredMs = 1000)
+{
+    Ride ride = RideOf(token, ms, registeredMs);
+    ride.verified = true;
+    ride.replay = std::move(replay);
+    return ride;
+}
+
+// Bytes a text column would mangle: NUL, 0xFF, a quote, a backslash.
+const std::string kReplayBytes("MRRP\0\xff'\\x1", 10);
+
+TEST_P(RideStoreContract, KeepsTheReplayOfTheBestRideOnly)
+{
+    ASSERT_EQ(store->SaveIfBest(VerifiedRideOf(kTokenA, 9'000, kReplayBytes)), StoreResult::Saved);
+    const RankedRide row = store->Find(kTokenA).value();
+    EXPECT_TRUE(row.ride.verified);
+    EXPECT_EQ(store->ReplayOf(row.ride.publicId), kReplayBytes);
+
+    struct Step {
+        const char* name;
+        Ride ride;
+        StoreResult result;
+        bool verified;       // the row's mark afterwards
+        std::string replay;  // the row's replay afterwards
+    };
+    const Step steps[] = {
+        {"a shorter verified ride", VerifiedRideOf(kTokenA, 8'000, "short"), StoreResult::Kept,
+         true, kReplayBytes},
+        {"an unverified ride as long", RideOf(kTokenA, 9'000), StoreResult::Kept, true,
+         kReplayBytes},
+        {"a longer verified ride", VerifiedRideOf(kTokenA, 9'500, "longer"), StoreResult::Saved,
+         true, "longer"},
+        {"a longer unverified ride", RideOf(kTokenA, 10'000), StoreResult::Saved, false, ""},
+        {"a verified ride as long", VerifiedRideOf(kTokenA, 10'000, "as long"),
+         StoreResult::Saved, true, "as long"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(store->SaveIfBest(step.ride), step.result);
+        const RankedRide now = store->Find(kTokenA).value();
+        EXPECT_EQ(now.ride.verified, step.verified);
+        EXPECT_EQ(store->ReplayOf(now.ride.publicId), step.replay);
+        EXPECT_EQ(now.ride.publicId, row.ride.publicId);
+    }
+    EXPECT_EQ(store->Count(), 1);
+    EXPECT_EQ(store->ReplayOf("nobody"), "");
+    EXPECT_TRUE(store->Top(1).value()[0].ride.verified);
+}
+
+TEST_P(RideStoreContract, KeepsOnePendingReplayAPlayerUntilItsRideIsRegistered)
+{
+    const int64_t now = 1'800'000'000'000;
+    const PendingReplay first{"00000000000000A1", kTokenA, 9'000, kReplayBytes, now};
+    const PendingReplay second{"00000000000000A2", kTokenA, 9'500, "second", now + 1};
+    const PendingReplay other{"00000000000000B1", kTokenB, 7'000, "other", now + 2};
+    ASSERT_EQ(store->KeepPendingReplay(first), StoreResult::Saved);
+    const PendingReplay found = store->FindPendingReplay(first.receipt).value();
+    EXPECT_EQ(found.token, kTokenA);
+    EXPECT_EQ(found.timeMs, 9'000u);
+    EXPECT_EQ(found.replay, kReplayBytes);
+    EXPECT_EQ(found.receivedMs, now);
+    EXPECT_EQ(store->KeepPendingReplay(first), StoreResult::Saved); // sent again: the same
+
+    ASSERT_EQ(store->KeepPendingReplay(second), StoreResult::Saved);
+    ASSERT_EQ(store->KeepPendingReplay(other), StoreResult::Saved);
+    EXPECT_EQ(store->FindPendingReplay(first.receipt).value().receipt, "") << "replaced";
+    EXPECT_EQ(store->FindPendingReplay(second.receipt).value().replay, "second");
+    EXPECT_EQ(store->FindPendingReplay("0000000000000000").value().receipt, "");
+
+    // Its ride registered, verified: the pending replay is done with, even when kept.
+    ASSERT_EQ(store->SaveIfBest(VerifiedRideOf(kTokenA, 9'500, "second")), StoreResult::Saved);
+    EXPECT_EQ(store->FindPendingReplay(second.receipt).value().receipt, "");
+    EXPECT_EQ(store->FindPendingReplay(other.receipt).value().receipt, other.receipt);
+
+    // A day later the unregistered one is dropped with the next kept.
+    const PendingReplay later{"00000000000000C1", kTokenC, 5'000, "later",
+                              now + 2 + kPendingReplayMs + 1};
+    ASSERT_EQ(store->KeepPendingReplay(later), StoreResult::Saved);
+    EXPECT_EQ(store->FindPendingReplay(other.receipt).value().receipt, "");
+    EXPECT_EQ(store->FindPendingReplay(later.receipt).value().receipt, later.receipt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, RideStoreContract,
                          ::testing::Values(StoreKind::Memory, StoreKind::Sqlite,
                                            StoreKind::Postgres),

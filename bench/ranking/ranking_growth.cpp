@@ -192,7 +192,7 @@ Figures Measure(const char* label, const std::string& server, const std::string&
     if (store) {
         const std::string bottom = "0000000000000000"; // player 0 rode 5.000 s, the shortest
         f.findUs = MedianUs([&] { store->Find(bottom); });
-        f.placeForUs = MedianUs([&] { store->PlaceFor(kShortestMs + 1, "FFFFFFFFFFFFFFFF"); });
+        f.placeForUs = MedianUs([&] { store->PlaceFor({kShortestMs + 1}, "FFFFFFFFFFFFFFFF"); });
         std::printf("%-10s %9lld players: the bottom row at place %lld of %lld\n", label,
                     static_cast<long long>(n), static_cast<long long>(store->Find(bottom)->place),
                     static_cast<long long>(store->Count().value_or(-1)));

@@ -137,7 +137,7 @@ HttpResponse ShowView(const HttpRequest& request, RouteContext& context, Format 
 HttpResponse Confirm(RouteContext& context, const ScoreIntake& intake, std::string sealed,
                      std::string receipt, std::string name, IntakeError nameError)
 {
-    const std::optional<int64_t> place = context.store.PlaceFor(intake.ride.timeMs, intake.ride.token);
+    const std::optional<int64_t> place = context.store.PlaceFor({intake.ride.timeMs, intake.ride.verified}, intake.ride.token);
     const std::optional<RankedRide> best = context.store.Find(intake.ride.token);
     if (!place || !best)
         return Refused(PageError::Unavailable);

@@ -376,7 +376,7 @@ std::string ConfirmPageHtml(const ConfirmView& view)
                        TimeHtml(view.ride.timeMs) + "</strong></p>\n";
     body += "<p>" + Both(kWouldPlace) + ": <strong id=\"place\">" + std::to_string(view.place) +
             "</strong></p>\n";
-    if (view.best && view.best->place > 0 && view.best->ride.timeMs >= view.ride.timeMs) {
+    if (view.best && view.best->place > 0 && !IsBetter(view.ride, {view.best->ride.timeMs, view.best->ride.verified})) {
         body += "<p>" + Both(kYourBest) + ": " + TimeHtml(view.best->ride.timeMs) + " (" +
                 std::to_string(view.best->place) + ") — " + Both(kNotReplace) + "</p>\n";
     }

@@ -2,7 +2,8 @@
 // holding that player's best ride, and the list of barred tokens.
 //
 // Every store keeps the same rules: a ride replaces a token's row only when it is longer; the
-// order is the longest ride first, then the earlier registration, then the token. Beside the
+// order is the longest ride first, then a verified ride before an unverified one, then the
+// earlier registration, then the token. Beside the
 // all-time ranking each period's board (periods.h) holds each token's best ride registered
 // within it, by the same rules. Places,
 // pages and the total take the same small work whatever the number of rows. A store never
@@ -118,9 +119,10 @@ public:
     virtual std::optional<std::vector<RankedRide>> Search(const std::string& namePrefix,
                                                           int64_t offset, size_t count) = 0;
 
-    // The place a ride of timeMs by token would take now: 1 + the other tokens' rows of at
-    // least that time. Ties go below the rows already there. nullopt when unavailable.
-    virtual std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) = 0;
+    // The place a ride would take now: 1 + the other tokens' rows that rank above it: those
+    // longer, and those as long unless they are unverified and it is verified (a tie goes
+    // below the rows already there). nullopt when unavailable.
+    virtual std::optional<int64_t> PlaceFor(const RideKey& ride, const std::string& token) = 0;
 
     // Moderation: removes a token's row (NotFound when it has none); bars a token, which also
     // removes its row (Saved once barred, Kept when it already was).

@@ -11,11 +11,11 @@
 
 namespace {
 
-// Ranking order: longer first, then earlier, then by token.
+// Ranking order: longer first, then verified, then earlier, then by token.
 bool RanksBefore(const Ride& a, const Ride& b)
 {
-    return std::make_tuple(-static_cast<int64_t>(a.timeMs), a.registeredMs, a.token) <
-           std::make_tuple(-static_cast<int64_t>(b.timeMs), b.registeredMs, b.token);
+    return std::make_tuple(-static_cast<int64_t>(a.timeMs), !a.verified, a.registeredMs, a.token) <
+           std::make_tuple(-static_cast<int64_t>(b.timeMs), !b.verified, b.registeredMs, b.token);
 }
 
 // Every query sorts the whole board: this store is the reference, not a fast one.
@@ -136,12 +136,15 @@ public:
         return rows;
     }
 
-    std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) override
+    std::optional<int64_t> PlaceFor(const RideKey& ride, const std::string& token) override
     {
         std::lock_guard lock(m_mutex);
         const auto& rows = m_boards[""];
         return 1 + std::count_if(rows.begin(), rows.end(), [&](const auto& row) {
-                   return row.first != token && row.second.timeMs >= timeMs;
+                   const Ride& r = row.second;
+                   return row.first != token &&
+                          (r.timeMs > ride.timeMs ||
+                           (r.timeMs == ride.timeMs && (r.verified || !ride.verified)));
                });
     }
 

@@ -99,7 +99,7 @@ constexpr StatementSql kRowsFrom = {
     "rows_from", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
                  " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
                  " WHERE b.board = $1::text AND b.time_ms <= $2::bigint"
-                 " ORDER BY b.time_ms DESC, b.registered_ms, b.token"
+                 " ORDER BY b.time_ms DESC, b.verified DESC, b.registered_ms, b.token"
                  " LIMIT $3::bigint OFFSET $4::bigint"};
 constexpr StatementSql kBuckets = {
     "buckets", "SELECT bucket, rides FROM board_counts WHERE board = $1::text AND level = $2::int"
@@ -108,7 +108,12 @@ constexpr StatementSql kBuckets = {
 // The rows of the same time that rank before a row: one range of the ranking index.
 constexpr StatementSql kTiesBefore = {
     "ties_before", "SELECT COUNT(*) FROM board_rides WHERE board = $1::text"
-                   " AND time_ms = $2::bigint AND (registered_ms, token) < ($3::bigint, $4::text)"};
+                   " AND time_ms = $2::bigint AND (verified > $5::int OR (verified = $5::int"
+                   " AND (registered_ms, token) < ($3::bigint, $4::text)))"};
+// The verified rows of one time: a verified ride of that time goes below them only.
+constexpr StatementSql kVerifiedTies = {
+    "verified_ties", "SELECT COUNT(*) FROM board_rides WHERE board = $1::text"
+                     " AND time_ms = $2::bigint AND verified = 1 AND token <> $3::text"};
 constexpr StatementSql kTotal = {
     "total", "SELECT COALESCE((SELECT rides FROM board_counts WHERE board = $1::text"
              " AND level = 0 AND bucket = 0), 0)"};
@@ -142,7 +147,8 @@ std::vector<StatementSql> AllStatements()
             kSearch,     kWithoutKeys,    kSetKeys,       kBoardFind,    kBoardsSave,
             kRowsFrom,   kBuckets,        kTiesBefore,    kTotal,        kCountChanges,
             kRemove,     kBoardRemove,    kBar,           kIsBarred,     kDropPending,
-            kDropOldPending, kKeepPending, kFindPending,  kReplayOf,     SumAboveStatement()};
+            kDropOldPending, kKeepPending, kFindPending,  kReplayOf,     kVerifiedTies,
+            SumAboveStatement()};
 }
 
 // A query's result, cleared whichever way its use ends.
@@ -509,17 +515,29 @@ public:
         return rows;
     }
 
-    std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) override
+    std::optional<int64_t> PlaceFor(const RideKey& ride, const std::string& token) override
     {
         Borrowed c(m_pool);
+        const uint32_t timeMs = ride.timeMs;
+        Result own(c->Run(kFind, {token}));
+        if (!own.Ok())
+            return std::nullopt;
+        const int64_t ownMs = own.Rows() > 0 ? own.Int(0, 2) : -1;
+        if (ride.verified) {
+            // The longer rows and the verified ones as long; the player's own row does not
+            // count (the ties' count leaves it out).
+            const std::optional<int64_t> longer = SumAbove(*c, "", timeMs);
+            Result ties(c->Run(kVerifiedTies, {"", std::to_string(timeMs), token}));
+            if (!longer || !ties.Ok() || ties.Rows() != 1)
+                return std::nullopt;
+            return *longer + ties.Int(0, 0) - (ownMs > timeMs ? 1 : 0) + 1;
+        }
         // The rows of at least timeMs are those longer than timeMs - 1; the player's own
         // row does not count.
         const std::optional<int64_t> atLeast = timeMs == 0 ? Total(*c, "") : SumAbove(*c, "", timeMs - 1);
-        Result own(c->Run(kFind, {token}));
-        if (!atLeast || !own.Ok())
+        if (!atLeast)
             return std::nullopt;
-        const bool ownCounted = own.Rows() > 0 && own.Int(0, 2) >= timeMs;
-        return *atLeast - (ownCounted ? 1 : 0) + 1;
+        return *atLeast - (ownMs >= timeMs ? 1 : 0) + 1;
     }
 
     StoreResult Remove(const std::string& token) override
@@ -607,7 +625,8 @@ private:
     {
         const std::optional<int64_t> above = SumAbove(c, board, ride.timeMs);
         Result ties(c.Run(kTiesBefore, {board, std::to_string(ride.timeMs),
-                                        std::to_string(ride.registeredMs), ride.token}));
+                                        std::to_string(ride.registeredMs), ride.token,
+                                        ride.verified ? "1" : "0"}));
         if (!above || !ties.Ok() || ties.Rows() != 1)
             return std::nullopt;
         return *above + ties.Int(0, 0) + 1;

@@ -75,14 +75,18 @@ constexpr const char* kRowsFrom =
     "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
     " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
     " WHERE b.board = ?1 AND b.time_ms <= ?2"
-    " ORDER BY b.time_ms DESC, b.registered_ms, b.token LIMIT ?3 OFFSET ?4";
+    " ORDER BY b.time_ms DESC, b.verified DESC, b.registered_ms, b.token LIMIT ?3 OFFSET ?4";
 constexpr const char* kBuckets =
     "SELECT bucket, rides FROM board_counts WHERE board = ?1 AND level = ?2 AND bucket > ?3"
     " AND bucket < ?4 AND rides > 0 ORDER BY bucket DESC";
 // The rows of the same time that rank before a row: one range of the ranking index.
 constexpr const char* kTiesBefore =
     "SELECT COUNT(*) FROM board_rides WHERE board = ?1 AND time_ms = ?2"
-    " AND (registered_ms, token) < (?3, ?4)";
+    " AND (verified > ?5 OR (verified = ?5 AND (registered_ms, token) < (?3, ?4)))";
+// The verified rows of one time: a verified ride of that time goes below them only.
+constexpr const char* kVerifiedTies =
+    "SELECT COUNT(*) FROM board_rides WHERE board = ?1 AND time_ms = ?2 AND verified = 1"
+    " AND token <> ?3";
 constexpr const char* kTotal =
     "SELECT COALESCE((SELECT rides FROM board_counts WHERE board = ?1 AND level = 0"
     " AND bucket = 0), 0)";
@@ -186,6 +190,7 @@ struct Statements {
     Statement remove{Prepared(kRemove)};
     Statement bar{Prepared(kBar)};
     Statement isBarred{Prepared(kIsBarred)};
+    Statement verifiedTies{Prepared(kVerifiedTies)};
     Statement dropPending{Prepared(kDropPending)};
     Statement dropOldPending{Prepared(kDropOldPending)};
     Statement keepPending{Prepared(kKeepPending)};
@@ -536,15 +541,30 @@ public:
         return rows;
     }
 
-    std::optional<int64_t> PlaceFor(uint32_t timeMs, const std::string& token) override
+    std::optional<int64_t> PlaceFor(const RideKey& ride, const std::string& token) override
     {
         Reader reader(m_readers);
         Statements& s = reader->statements();
+        const uint32_t timeMs = ride.timeMs;
+        std::optional<Ride> own;
+        if (!RideOf(s, s.find, "", token, &own))
+            return std::nullopt;
+        if (ride.verified) {
+            // The longer rows and the verified ones as long; the player's own row does not
+            // count (the ties' count leaves it out).
+            const std::optional<int64_t> longer = SumAbove(s, "", timeMs);
+            s.verifiedTies.Bind(1, std::string());
+            s.verifiedTies.Bind(2, static_cast<int64_t>(timeMs));
+            s.verifiedTies.Bind(3, token);
+            const std::optional<int64_t> ties = NumberOf(s.verifiedTies);
+            if (!longer || !ties)
+                return std::nullopt;
+            return *longer + *ties - (own && own->timeMs > timeMs ? 1 : 0) + 1;
+        }
         // The rows of at least timeMs are those longer than timeMs - 1; the player's own
         // row does not count.
         const std::optional<int64_t> atLeast = timeMs == 0 ? Total(s, "") : SumAbove(s, "", timeMs - 1);
-        std::optional<Ride> own;
-        if (!RideOf(s, s.find, "", token, &own) || !atLeast)
+        if (!atLeast)
             return std::nullopt;
         return *atLeast - (own && own->timeMs >= timeMs ? 1 : 0) + 1;
     }
@@ -660,6 +680,7 @@ private:
         s.tiesBefore.Bind(2, static_cast<int64_t>(ride.timeMs));
         s.tiesBefore.Bind(3, ride.registeredMs);
         s.tiesBefore.Bind(4, ride.token);
+        s.tiesBefore.Bind(5, static_cast<int64_t>(ride.verified ? 1 : 0));
         const std::optional<int64_t> ties = NumberOf(s.tiesBefore);
         if (!above || !ties)
             return std::nullopt;

@@ -77,6 +77,10 @@ constexpr Migration kMigrations[] = {
         "  received_ms BIGINT NOT NULL);"
         "CREATE INDEX pending_replays_by_receipt ON pending_replays (receipt);"
         "CREATE INDEX pending_replays_by_age ON pending_replays (received_ms);"},
+    // A verified ride ranks above an unverified one of the same time.
+    {6, "DROP INDEX board_rides_by_rank;"
+        "CREATE INDEX board_rides_by_rank ON board_rides"
+        "  (board, time_ms DESC, verified DESC, registered_ms, token);"},
 };
 
 } // namespace

@@ -91,11 +91,11 @@ TEST_P(RideStoreContract, PlaceForCountsTheOtherPlayersRows)
 {
     ASSERT_EQ(store->SaveIfBest(RideOf(kTokenA, 5'000)), StoreResult::Saved);
     ASSERT_EQ(store->SaveIfBest(RideOf(kTokenB, 8'000)), StoreResult::Saved);
-    EXPECT_EQ(store->PlaceFor(9'000, kTokenC), 1);
-    EXPECT_EQ(store->PlaceFor(8'000, kTokenC), 2); // a tie goes below the row already there
-    EXPECT_EQ(store->PlaceFor(6'000, kTokenC), 2);
-    EXPECT_EQ(store->PlaceFor(1'000, kTokenC), 3);
-    EXPECT_EQ(store->PlaceFor(6'000, kTokenA), 2); // the player's own row does not count
+    EXPECT_EQ(store->PlaceFor({9'000}, kTokenC), 1);
+    EXPECT_EQ(store->PlaceFor({8'000}, kTokenC), 2); // a tie goes below the row already there
+    EXPECT_EQ(store->PlaceFor({6'000}, kTokenC), 2);
+    EXPECT_EQ(store->PlaceFor({1'000}, kTokenC), 3);
+    EXPECT_EQ(store->PlaceFor({6'000}, kTokenA), 2); // the player's own row does not count
 }
 
 TEST_P(RideStoreContract, RemovingAndBarringTakeTheRowAway)
@@ -363,10 +363,10 @@ TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
         const auto atLeast = std::count_if(order.begin(), order.end(), [&](const auto& row) {
             return -std::get<0>(row) >= static_cast<int64_t>(ms);
         });
-        EXPECT_EQ(store->PlaceFor(ms, other), atLeast + 1) << ms;
+        EXPECT_EQ(store->PlaceFor({ms}, other), atLeast + 1) << ms;
         const std::string& own = std::get<2>(order.front());
         const bool ownCounts = -std::get<0>(order.front()) >= static_cast<int64_t>(ms);
-        EXPECT_EQ(store->PlaceFor(ms, own), atLeast + 1 - (ownCounts ? 1 : 0)) << ms;
+        EXPECT_EQ(store->PlaceFor({ms}, own), atLeast + 1 - (ownCounts ? 1 : 0)) << ms;
     }
 }
 
@@ -421,6 +421,30 @@ TEST_P(RideStoreContract, KeepsTheReplayOfTheBestRideOnly)
     EXPECT_EQ(store->Count(), 1);
     EXPECT_EQ(store->ReplayOf("nobody"), "");
     EXPECT_TRUE(store->Top(1).value()[0].ride.verified);
+}
+
+TEST_P(RideStoreContract, AVerifiedRideRanksAboveUnverifiedOnesOfTheSameTime)
+{
+    Ride early = RideOf(kTokenC, 8'000, 500);
+    Ride late = RideOf(kTokenA, 8'000, 1000);
+    ASSERT_EQ(store->SaveIfBest(RideOf(kTokenB, 9'000, 3000)), StoreResult::Saved);
+    ASSERT_EQ(store->SaveIfBest(early), StoreResult::Saved);
+    ASSERT_EQ(store->SaveIfBest(late), StoreResult::Saved);
+    const std::string kTokenD = "0400000000000000";
+    ASSERT_EQ(store->SaveIfBest(VerifiedRideOf(kTokenD, 8'000, "d", 2000)), StoreResult::Saved);
+    EXPECT_EQ(TopTokens(*store), (std::vector<std::string>{kTokenB, kTokenD, kTokenC, kTokenA}));
+    const std::vector<std::string> order = {kTokenB, kTokenD, kTokenC, kTokenA};
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(store->Find(order[i]).value().place, static_cast<int64_t>(i) + 1) << order[i];
+        EXPECT_EQ(store->Rows(static_cast<int64_t>(i), 1).value().at(0).ride.token, order[i]);
+    }
+    const std::string other = "0500000000000000";
+    EXPECT_EQ(store->PlaceFor({8'000, true}, other), 3);  // below the verified tie only
+    EXPECT_EQ(store->PlaceFor({8'000, false}, other), 5); // below every tie
+    EXPECT_EQ(store->PlaceFor({8'000, true}, kTokenD), 2); // the own row does not count
+    EXPECT_EQ(store->PlaceFor({8'000, true}, kTokenC), 3); // below B and the verified D
+    EXPECT_EQ(store->PlaceFor({9'000, true}, kTokenB), 1);
+    EXPECT_EQ(store->PlaceFor({8'500, true}, kTokenB), 1);
 }
 
 TEST_P(RideStoreContract, KeepsOnePendingReplayAPlayerUntilItsRideIsRegistered)

@@ -63,7 +63,7 @@ TEST_F(SqliteFile, RowsOfAnOlderSchemaAreCountedWhenItIsMigrated)
     EXPECT_EQ(store->Count(), 3);
     EXPECT_EQ(store->Find("0300000000000000").value().place, 2);
     EXPECT_EQ(store->Find("0200000000000000").value().place, 3);
-    EXPECT_EQ(store->PlaceFor(8'000, "0400000000000000"), 3);
+    EXPECT_EQ(store->PlaceFor({8'000}, "0400000000000000"), 3);
     const RankedRide c = store->Find("0300000000000000").value();
     EXPECT_TRUE(IsPublicId(c.ride.publicId)) << "rows already there get a public id";
     EXPECT_EQ(store->FindByPublicId(c.ride.publicId).value().ride.token, "0300000000000000");

@@ -20,6 +20,24 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+// The backing store's image while a paint of it is open, when it keeps 0xAARRGGBB words (the
+// alpha byte 0xFF for an opaque picture) that a present can write itself; else nullptr.
+QImage* ArgbStoreImage(QBackingStore* store)
+{
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const bool argbWords = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                           || format == QImage::Format_ARGB32_Premultiplied;
+    return argbWords ? image : nullptr;
+}
+
+} // namespace
+
 CMgView::CMgView(CMgFrame* frame, QWidget* parent)
     : QWidget(parent), m_frame(frame), m_picture(kPictureWidth, kPictureHeight, QImage::Format_RGB32)
 {
@@ -212,14 +230,8 @@ bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const ui
     }
     store->beginPaint(m_storeRegion);
     bool written = false;
-    QPaintDevice* device = store->paintDevice();
-    if (device && device->devType() == QInternal::Image) {
-        auto* image = static_cast<QImage*>(device);
-        const QImage::Format format = image->format();
-        // These hold 0xAARRGGBB words (the alpha byte 0xFF for an opaque picture).
-        const bool argbWords = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
-                               || format == QImage::Format_ARGB32_Premultiplied;
-        if (argbWords && image->rect().contains(area)) {
+    if (QImage* image = ArgbStoreImage(store)) {
+        if (image->rect().contains(area)) {
             // Outside the changed parts the store still holds the last picture once it has
             // been given it whole, as only presents write there (a paint of ours makes the
             // next present whole). A new store, one that missed a picture, one with alpha (it
@@ -272,13 +284,8 @@ bool CMgView::PresentScaled(const platform::Surface& picture, const uint32_t* pa
     const QRegion viewRegion(QRect(inTop, size()));
     store->beginPaint(viewRegion);
     QRegion written;
-    QPaintDevice* device = store->paintDevice();
-    if (device && device->devType() == QInternal::Image) {
-        auto* image = static_cast<QImage*>(device);
-        const QImage::Format format = image->format();
-        const bool argbWords = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
-                               || format == QImage::Format_ARGB32_Premultiplied;
-        if (argbWords && image->rect().contains(area) && !image->hasAlphaChannel()) {
+    if (QImage* image = ArgbStoreImage(store)) {
+        if (image->rect().contains(area) && !image->hasAlphaChannel()) {
             // A mark lies over the picture: the parts under it are drawn again with it.
             const bool holds = image->constBits() == m_storeHolds && !m_marks.any();
             const std::span<const platform::Rect> parts =

@@ -116,6 +116,10 @@
         <translation>Send</translation>
     </message>
     <message>
+        <source>リプレイを送れませんでした。成績だけを送ります。</source>
+        <translation>The replay could not be sent; the score goes without it.</translation>
+    </message>
+    <message>
         <source>將成績寄送回 TAPPERHOUSE</source>
         <translation>Send the best to TAPPERHOUSE</translation>
     </message>

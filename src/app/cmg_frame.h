@@ -79,9 +79,13 @@ public:
     // in the picture at its pace with its sounds, the "REPLAY" mark over it, the player's
     // presses ignored; Esc or a click on the picture ends it, and it ends on the title.
     bool WatchReplay(const Replay& replay);
-    // Reads, checks and watches a replay file (--replay); a file that cannot be watched is
-    // refused with a message saying why. Before the game has started it waits for the start.
+    // Reads, checks and watches a replay file (--replay), or one fetched from an http(s) URL
+    // (at most kMaxReplayFetchBytes within kReplayFetchMs; the game goes on meanwhile); one
+    // that cannot be watched is refused with a message saying why. Before the game has
+    // started it waits for the start.
     void WatchReplayFile(const std::string& path);
+    static constexpr int kReplayFetchMs = 10'000;
+    static constexpr size_t kMaxReplayFetchBytes = 64 * 1024; // any ride's replay is far smaller
     void EndWatching();
     bool IsWatching() const;
     // The rows of the top ten whose kept ride can be watched now.
@@ -197,6 +201,8 @@ private:
     CReplayShelf m_replays;       // the top ten's kept rides
     bool m_bWatchRun = false;     // the run going is a replay being watched
     std::string m_strReplayToWatch; // --replay: the file watched once the game has started
+    void WatchReplayBytes(const std::string& source, const std::vector<uint8_t>& bytes);
+    void RefuseReplay(const std::string& why);
 
     std::vector<QShortcut*> m_accelerators;
     bool m_bDestroyed = false;

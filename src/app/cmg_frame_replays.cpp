@@ -5,11 +5,15 @@
 #include "app/cmg_view.h"
 #include "game/ride_recording.h"
 #include "platform/message_box.h"
+#include "platform/open_url.h"
+#include "platform/web_request.h"
 #include "replay/replay_player.h"
 #include "replay/replay_reader.h"
+#include "replay/replay_writer.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -31,6 +35,9 @@ void CMgFrame::KeepPlacedRide(int rank, bool rowsMoved)
 MgRecordWatch CMgFrame::WatchableRows()
 {
     MgRecordWatch watch;
+    // The best ride is sent with its replay whenever it has one kept.
+    if (const std::optional<Replay> best = m_replays.RowReplay(m_record, 0, m_info.code))
+        watch.bestReplay = WriteReplay(*best);
     // A ride under way (paused for the dialog) is never cut short for a replay.
     if (!IsStarted() || m_nRunState != kRunStopped)
         return watch;
@@ -65,25 +72,51 @@ void CMgFrame::WatchReplayFile(const std::string& path)
         m_strReplayToWatch = path;
         return;
     }
-    std::string why;
-    QFile file(QString::fromStdString(path));
-    ReplayRead read;
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = path + ": " + file.errorString().toStdString();
-    } else {
-        const QByteArray data = file.readAll();
-        read = ReadReplay({reinterpret_cast<const uint8_t*>(data.constData()),
-                           static_cast<size_t>(data.size())},
-                          m_info.code);
-        if (!read.ok)
-            why = path + ": " + read.reason;
-        else if (const char* fault = CheckReplay(read.replay))
-            why = path + ": " + fault;
-    }
-    if (why.empty()) {
-        WatchReplay(read.replay);
+    const std::string scheme = path.substr(0, path.find("://"));
+    if (scheme.size() < path.size()) {
+        // A URL: only a web one, fetched without holding the game, its size capped.
+        if (!platform::isWebUrl(path)) {
+            RefuseReplay(path + ": only http and https URLs are fetched");
+            return;
+        }
+        QPointer<CMgFrame> frame(this);
+        platform::getBytes(path, {kReplayFetchMs, kMaxReplayFetchBytes},
+                           [frame, path](const platform::WebAnswer& answer) {
+                               if (!frame || frame->IsDestroyed())
+                                   return;
+                               if (!answer.ok)
+                                   frame->RefuseReplay(path + ": " + answer.error);
+                               else
+                                   frame->WatchReplayBytes(path, answer.body);
+                           });
         return;
     }
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        RefuseReplay(path + ": " + file.errorString().toStdString());
+        return;
+    }
+    const QByteArray data = file.readAll();
+    WatchReplayBytes(path, {reinterpret_cast<const uint8_t*>(data.constData()),
+                            reinterpret_cast<const uint8_t*>(data.constData()) + data.size()});
+}
+
+void CMgFrame::WatchReplayBytes(const std::string& source, const std::vector<uint8_t>& bytes)
+{
+    const ReplayRead read = ReadReplay(bytes, m_info.code);
+    if (!read.ok) {
+        RefuseReplay(source + ": " + read.reason);
+        return;
+    }
+    if (const char* fault = CheckReplay(read.replay)) {
+        RefuseReplay(source + ": " + fault);
+        return;
+    }
+    WatchReplay(read.replay);
+}
+
+void CMgFrame::RefuseReplay(const std::string& why)
+{
     std::fprintf(stderr, "miron-rodeo: cannot watch %s\n", why.c_str());
     SuspendForModal();
     const QString head = QCoreApplication::translate("Mg", "このリプレイは再生できません。");

@@ -7,14 +7,15 @@
 namespace {
 
 constexpr const char* kHelpText =
-    "Usage: miron-rodeo [--help | --version | --replay FILE]\n"
+    "Usage: miron-rodeo [--help | --version | --replay FILE|URL]\n"
     "ミロンのロデオ: keep the rider on the bucking bull with the left and right mouse\n"
     "buttons, faster and faster, for as long as you can.\n"
     "\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
-    "  --replay FILE\n"
-    "              watch the ride kept in FILE again (Esc or a click ends it), then play\n"
+    "  --replay FILE|URL\n"
+    "              watch the ride kept in FILE again (Esc or a click ends it), then play;\n"
+    "              an http(s) URL is fetched first (a ranking's /api/replay?player=ID)\n"
     "\n"
     "Keys: F5 or a click on the picture starts a ride, F6 pauses, F7 stops, F8 shows the\n"
     "top ten, F9 the help page, F10 the about box, ESC ends the game.\n"

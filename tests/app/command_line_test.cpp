@@ -23,7 +23,7 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse)
 {
     const ArgsCase cases[] = {
         {"no arguments: the game runs", {}, true, 0, "", ""},
-        {"help", {"--help"}, false, 0, "Usage: miron-rodeo [--help | --version | --replay FILE]\n", ""},
+        {"help", {"--help"}, false, 0, "Usage: miron-rodeo [--help | --version | --replay FILE|URL]\n", ""},
         {"version", {"--version"}, false, 0, "miron-rodeo 1.00\n", ""},
         {"help wins over version", {"--version", "--help"}, false, 0, "Usage: ", ""},
         {"unknown option", {"--fullscreen"}, false, 2, "",

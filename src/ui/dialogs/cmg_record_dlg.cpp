@@ -7,6 +7,7 @@
 #include "ui/button/cflex_image.h"
 #include "ui/dialogs/cmg_cgi_path_dlg.h"
 #include "ui/dialogs/record_table.h"
+#include "ui/dialogs/replay_upload.h"
 #include "ui/dialogs/score_url.h"
 #include "ui/dialogs/send_keys.h"
 #include "ui/shown_texts.h"
@@ -16,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -224,6 +227,17 @@ void CMgRecordDlg::SendScore()
     // Only a web URL is handed on: typed text must not start a program or open a file.
     if (!base.empty() && !platform::isWebUrl(base))
         base.clear();
-    // Whether the browser started is not reported, and nothing typed is kept.
-    platform::openWebUrl(ScoreUrl(base));
+    // Whether the browser started is not reported, and nothing typed is kept. The best
+    // ride's replay, when it has one, goes to the server first (replay_upload.h).
+    if (!m_watch || m_watch->bestReplay.empty()) {
+        platform::openWebUrl(ScoreUrl(base));
+        return;
+    }
+    QPointer<CFlexButton> send(m_btnSend);
+    mgSendScoreWithReplay(ScoreUrl(base), m_watch->bestReplay, [send](const std::string&) {
+        // Only a failure shows: the score went without its replay, so it ranks unverified.
+        if (send)
+            QToolTip::showText(send->mapToGlobal(QPoint(0, send->height())),
+                               tr("リプレイを送れませんでした。成績だけを送ります。"), send);
+    });
 }

@@ -1,9 +1,12 @@
-# A score sent from the real game lands in the ranking: a ride places, "寄出" in the records
-# hands the ranking URL (set for the run in MG_RANKING_URL) to the opener, headless Chromium
-# opens that URL on the running server, the rider's name is typed into the page and sent,
-# the answer shows the new row marked, and the row is in the database. SIGTERM then ends the
-# server in order.
+# A score sent from the real game lands in the ranking, verified: a ride places, "寄出" in
+# the records sends its replay to the running server (strict: --require-replay) and hands
+# the ranking URL (set for the run in MG_RANKING_URL) with the server's receipt to the
+# opener, headless Chromium opens that URL, the rider's name is typed into the page and
+# sent, the answer shows the new row marked and verified, and the row is in the database;
+# the ride's replay downloaded from the ranking and watched with --replay URL shows the same
+# fall at the same pass and time. SIGTERM then ends the server in order.
 source "$E2E_LIB"
+export MG_DEBUG=1 # the game's debug lines name each ride: time, side, passes
 
 browser_driver=$(dirname "$0")/browser/register_in_browser.mjs
 need() {
@@ -17,7 +20,7 @@ need chromium
 
 # The server, on a free loopback port, with its own database.
 db=$e2e_home/ranking.sqlite3
-"$MG_RANKING_SERVER" --db "$db" --listen 127.0.0.1:0 >"$e2e_home/server.out" 2>"$e2e_home/server.log" &
+"$MG_RANKING_SERVER" --db "$db" --listen 127.0.0.1:0 --require-replay >"$e2e_home/server.out" 2>"$e2e_home/server.log" &
 server_pid=$!
 started_pids+=("$server_pid")
 url=""
@@ -61,15 +64,18 @@ done
 [ -s "$e2e_home/opened.txt" ] || fail "寄出 opened nothing"
 sent=$(head -n 1 "$e2e_home/opened.txt")
 case $sent in
-  "$url?Z"*) ;;
-  *) fail "the game opened '$sent', not the ranking URL $url with a score" ;;
+  "$url?Z"*"&receipt="*) ;;
+  *) fail "the game opened '$sent', not the ranking URL $url with a score and a receipt" ;;
 esac
+[[ ${sent##*&receipt=} =~ ^[0-9A-F]{16}$ ]] || fail "the receipt in '$sent' is not one"
+grep -q "POST /cgi-bin/ranking/replay?\[[0-9]*\] 200 " "$e2e_home/server.log" ||
+  fail "no replay taken in the log: $(grep replay "$e2e_home/server.log")"
 
 # The browser opens what the game handed over, and the rider registers.
 shown=$(node "$browser_driver" "$sent" "Tex" "$e2e_home/ranking.png") || fail "the browser could not register: $shown"
 marked=$(echo "$shown" | head -n 1)
 echo "marked row: $marked"
-[[ $marked =~ ^1\ Tex\ +[0-9]+\.[0-9]{3}\ 秒ミロン$ ]] || fail "the answer page marks '$marked'"
+[[ $marked =~ ^1\ Tex✓\ +[0-9]+\.[0-9]{3}\ 秒ミロン$ ]] || fail "the answer page marks '$marked' (verified: Tex✓)"
 [ -n "${MG_SCREENSHOT_DIR:-}" ] && cp "$e2e_home/ranking.png" "$MG_SCREENSHOT_DIR/ranking.png"
 
 # The row is in the database, with the time the game holds.
@@ -79,13 +85,39 @@ echo "database: $listed"
 grep -q "GET /cgi-bin/ranking/rdiv.cgi?\[" "$e2e_home/server.log" || fail "no GET with the score in the log"
 grep -q "POST /cgi-bin/ranking/rdiv.cgi 303" "$e2e_home/server.log" || fail "no registration in the log"
 
+# The JSON says verified; the ride's replay downloaded and watched is the ride.
+origin=${url%%/cgi-bin/*}
+json=$(curl -sS "$origin/api/ranking") || fail "no JSON"
+[[ $json =~ \"player\":\"([0-9a-f]{16})\".*\"verified\":true ]] || fail "the JSON does not say verified: $json"
+player=${BASH_REMATCH[1]}
+ride=$(grep -a "^rodeo: ride:" "$e2e_home/game-$$.log" | tail -n 1) || fail "the game named no ride"
+ride=${ride#rodeo: }
+
+# The game ends as a player ends it: the records closed, then ESC.
+press_keys "$records" Escape || true
+end_with_escape "$win" "$game_pid"
+
+# Watched from the ranking: the same fall, pass and time as the ride.
+log=$e2e_home/watch.log
+"$MIRON_RODEO" --replay "$origin/api/replay?player=$player" >"$log" 2>&1 &
+game_pid=$!
+started_pids+=("$game_pid")
+win=$(wait_window "$game_pid" 20) || fail "no game window for --replay URL"
+watched=""
+for _ in $(seq 1 900); do
+  watched=$(grep -a "^rodeo: watched ride:" "$log" | tail -n 1 || true)
+  [ -n "$watched" ] && break
+  sleep 0.1
+done
+[ -n "$watched" ] || fail "the downloaded ride was not watched: $(cat "$log")"
+watched=${watched#rodeo: watched }
+[ "$watched" = "$ride" ] || fail "watched '$watched' from the ranking, the ride was '$ride'"
+grep -q "GET /api/replay?\[[0-9]*\] 200 " "$e2e_home/server.log" || fail "no replay download in the server's log"
+end_with_escape "$win" "$game_pid"
+
 # SIGTERM: the server ends in order.
 kill -TERM "$server_pid"
 wait_exit "$server_pid" 10 || fail "the server did not end on SIGTERM"
 [ "$exit_code" -eq 0 ] || fail "the server ended with $exit_code"
 tail -n 1 "$e2e_home/server.log" | grep -qx "stopped" || fail "no orderly end: $(tail -n 3 "$e2e_home/server.log")"
-
-# The game ends as a player ends it: the records closed, then ESC.
-press_keys "$records" Escape || true
-end_with_escape "$win" "$game_pid"
 echo "ok"

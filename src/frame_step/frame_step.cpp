@@ -3,7 +3,6 @@
 #include "framework/mg_context.h"
 #include "framework/mg_host.h"
 #include "framework/mg_input_tap.h"
-#include "ride/ride_rules.h"
 #include "framework/mg_services.h"
 #include "framework/mg_task.h"
 #include "framework/tick_log.h"
@@ -17,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/picture_window.h"
+#include "ride/ride_rules.h"
 
 namespace {
 

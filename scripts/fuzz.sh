@@ -4,8 +4,9 @@
 # crash leaves its input in build-fuzz/fuzz-artifacts/ and makes the script fail.
 #   FUZZ_SECONDS   time per target (default 60)
 #   FUZZ_TARGETS   names to run (default: every *_fuzz target of the build)
-# Seeds: the real sheets, sounds and the archive built from them (resources/), plus each
-# target's own fuzz/<folder>/corpus when it has one.
+#   BUILD_JOBS     parallel build jobs (default: all cores)
+# Seeds: small cuts of the real sheets and sounds and an archive of them (resources/), plus
+# each target's own fuzz/<folder>/corpus when it has one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -23,21 +24,15 @@ else
   mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \([A-Za-z0-9_]*_fuzz\)$/\1/p' | sort)
 fi
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 1; }
-cmake --build "$build" --target "${targets[@]}" media_seeds -j "$(nproc)"
+cmake --build "$build" --target "${targets[@]}" media_seeds -j "${BUILD_JOBS:-$(nproc)}"
 
-# Seed corpora: small valid inputs, the real sheets and sounds, and an archive of them.
+# Seed corpora: small valid inputs, small cuts of the real sheets and sounds (a corner of
+# each sheet, the first samples of each sound) and an archive of the cuts. Whole sheets of
+# hundreds of KB would slow every input down to a few dozen a second.
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/bmp" "$seeds/wav" "$seeds/archive"
-mapfile -t assets < <(find "$root/resources" -type f \( -iname '*.bmp' -o -iname '*.wav' \) 2>/dev/null | sort)
-for f in "${assets[@]}"; do
-  case "${f,,}" in
-    *.bmp) cp "$f" "$seeds/bmp/" ;;
-    *.wav) cp "$f" "$seeds/wav/" ;;
-  esac
-done
-mapfile -t archived < <(find "$root/resources/assets" -maxdepth 1 -type f \( -iname '*.bmp' -o -iname '*.wav' \) 2>/dev/null | sort)
-"$build/bin/media_seeds" "$seeds" "${archived[@]}"
+mapfile -t assets < <(find "$root/resources" -type f \( -iname '*.bmp' -o -iname '*.wav' \) | sort)
+"$build/bin/media_seeds" "$seeds" "${assets[@]}"
 
 seed_dirs_for() {
   case "$1" in
@@ -53,6 +48,12 @@ seed_dirs_for() {
 }
 
 mkdir -p "$build/fuzz-artifacts"
+# The targets' own temporary files go to a folder of this run, removed afterwards (also after
+# a crash, which ends a target before it can clean up).
+export TMPDIR=$build/fuzz-tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
 failed=()
 for t in "${targets[@]}"; do
   corpus=$build/fuzz-corpus/$t

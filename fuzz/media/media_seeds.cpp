@@ -1,9 +1,12 @@
 // Writes seed inputs for the media fuzz targets into DIR/bmp, DIR/wav and DIR/archive: a
 // small valid sheet, a small valid sound and an archive of both, and, when asset files are
-// given, an archive of those (entry names are the files' names).
+// given, small cuts of those (a sheet's corner with its own header and colours, a sound's
+// first samples) and an archive of the cuts (entry names are the files' names). Seeds stay
+// small so that the targets run thousands of inputs a second.
 //   media_seeds DIR [FILE...]
 #include "app/casset_archive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +86,71 @@ Bytes archive(const std::vector<std::pair<std::string, Bytes>>& entries)
     return out;
 }
 
+uint32_t get32(const Bytes& b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+void set32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+constexpr uint32_t kCutWidth = 32;
+constexpr uint32_t kCutHeight = 16;
+constexpr uint32_t kCutSamples = 256;
+
+// The bottom-left corner of an 8-bit uncompressed sheet, with the file's own headers and
+// colours; other sheets only when they are small already. Empty when there is no cut.
+Bytes cutSheet(const Bytes& file)
+{
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M')
+        return {};
+    const uint32_t offset = get32(file, 10);
+    const auto width = int32_t(get32(file, 18));
+    const auto height = int32_t(get32(file, 22));
+    const uint16_t bits = uint16_t(file[28] | file[29] << 8);
+    if (bits != 8 || get32(file, 30) != 0 || width <= 0 || height <= 0 || offset > file.size())
+        return file.size() <= 4096 ? file : Bytes{};
+    const uint32_t stride = (uint32_t(width) + 3) & ~3u;
+    const uint32_t w = std::min(uint32_t(width), kCutWidth);
+    const uint32_t h = std::min(uint32_t(height), kCutHeight);
+    const uint32_t cutStride = (w + 3) & ~3u;
+    if (offset + size_t(stride) * h > file.size())
+        return {};
+    Bytes cut(file.begin(), file.begin() + offset);
+    for (uint32_t y = 0; y < h; ++y) {
+        const auto row = file.begin() + offset + size_t(y) * stride;
+        cut.insert(cut.end(), row, row + w);
+        cut.insert(cut.end(), cutStride - w, 0);
+    }
+    set32(cut, 2, uint32_t(cut.size()));
+    set32(cut, 18, w);
+    set32(cut, 22, h);
+    set32(cut, 34, cutStride * h);
+    return cut;
+}
+
+// The sound with its "data" chunk cut to its first samples. Empty when it is not RIFF WAVE.
+Bytes cutSound(const Bytes& file)
+{
+    if (file.size() < 12 || get32(file, 0) != 0x46464952 || get32(file, 8) != 0x45564157)
+        return {};
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const uint32_t size = get32(file, at + 4);
+        if (get32(file, at) == 0x61746164) { // "data"
+            const uint32_t kept = std::min({size, kCutSamples, uint32_t(file.size() - at - 8)});
+            Bytes cut(file.begin(), file.begin() + at + 8 + kept);
+            set32(cut, at + 4, kept);
+            set32(cut, 4, uint32_t(cut.size() - 8));
+            return cut;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
 bool write(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -110,8 +178,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "media_seeds: cannot read %s\n", argv[i]);
             return 1;
         }
-        assets.emplace_back(std::filesystem::path(argv[i]).filename().string(),
-                            Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string name = std::filesystem::path(argv[i]).filename().string();
+        const bool sheet = file.size() >= 2 && file[0] == 'B' && file[1] == 'M';
+        const Bytes cut = sheet ? cutSheet(file) : cutSound(file);
+        if (cut.empty())
+            continue;
+        ok = ok && write(dir / (sheet ? "bmp" : "wav") / name, cut);
+        assets.emplace_back(name, cut);
     }
     if (!assets.empty())
         ok = ok && write(dir / "archive" / "assets.pack", archive(assets));

@@ -3,6 +3,7 @@
 #   bash scripts/setup.sh game           what building and playing needs (the default)
 #   bash scripts/setup.sh game server    ... and the ranking server
 #   bash scripts/setup.sh game server test   ... and the test suite
+#   bash scripts/setup.sh game package  what building and checking the Debian packages needs
 # Idempotent: with everything present it only asks dpkg and returns.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-bash "$root/scripts/setup.sh" game server test
+bash "$root/scripts/setup.sh" game server test package
 bash "$root/scripts/build.sh" all
 
 xvfb_pid=""

@@ -21,6 +21,8 @@ for tool in lintian desktop-file-validate appstreamcli dpkg-shlibdeps flock curl
   command -v "$tool" >/dev/null || { echo "$tool missing (bash scripts/setup.sh package): skipped"; exit 77; }
 done
 
+git -C "$SOURCE_DIR" rev-parse --git-dir >/dev/null 2>&1 || { echo "not a git checkout (no last commit to take the time from): skipped"; exit 77; }
+
 # One package test on this machine at a time, whichever build it comes from.
 exec 9>>/tmp/miron-rodeo-package-test.lock
 flock -w 1800 9 || fail "another package test holds the lock"

@@ -127,9 +127,9 @@ protected:
     void SetUp() override { Start(HttpServerLimits{}); }
     void TearDown() override { Stop(); }
 
-    void Start(HttpServerLimits limits)
+    void Start(HttpServerLimits limits, int deadlineMs = kDeadlineMs)
     {
-        limits.requestTimeoutMs = kDeadlineMs;
+        limits.requestTimeoutMs = deadlineMs;
         app = std::make_unique<RankingApp>(*store, clock.Get(), OpenLimits());
         server = std::make_unique<HttpServer>(
             [this](const HttpRequest& r) { return app->Serve(r); },
@@ -338,7 +338,9 @@ TEST_F(ProtocolTest, OneAddressHoldsOnlySoManyConnections)
     Stop();
     HttpServerLimits limits;
     limits.maxConnectionsPerAddress = 3;
-    Start(limits);
+    // The held clients send nothing: with the short deadline a loaded machine could close them
+    // as late requests before the fourth is admitted, which would then get 408, not 503.
+    Start(limits, 10'000);
     std::vector<std::unique_ptr<RawClient>> held;
     for (int i = 0; i < 3; ++i)
         held.push_back(std::make_unique<RawClient>(server->Port()));

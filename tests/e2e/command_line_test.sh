@@ -27,7 +27,7 @@ one_line() {
 }
 
 run help 0 -- --help
-grep -q '^Usage: miron-rodeo \[--help | --version | --replay FILE\]$' "$out/help.out" || fail "--help: no usage line"
+grep -q '^Usage: miron-rodeo \[--help | --version | --replay FILE|URL\]$' "$out/help.out" || fail "--help: no usage line"
 grep -q 'TAPPERHOUSE/ミロンのロデオ.conf' "$out/help.out" || fail "--help: the record's place is not named"
 [ ! -s "$out/help.err" ] || fail "--help wrote to standard error"
 

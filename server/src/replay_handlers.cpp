@@ -42,6 +42,31 @@ std::string FormValue(const HttpRequest& request, const std::string& key)
     return it == request.form.end() ? std::string() : it->second;
 }
 
+// A receipt whose replay was registered already (the form sent again, the sent ride's page
+// opened again) names the player's verified row: the ride stays verified.
+bool RegisteredAlready(RouteContext& context, const std::string& receipt, Ride* ride,
+                       bool* unavailable)
+{
+    const std::optional<RankedRide> row = context.store.Find(ride->token);
+    if (!row) {
+        *unavailable = true;
+        return false;
+    }
+    if (row->place == 0 || !row->ride.verified || row->ride.timeMs != ride->timeMs)
+        return false;
+    const std::optional<std::string> replay = context.store.ReplayOf(row->ride.publicId);
+    if (!replay) {
+        *unavailable = true;
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(replay->data());
+    if (replay->empty() || ReceiptOf(std::span(bytes, replay->size())) != receipt)
+        return false;
+    ride->verified = true;
+    ride->replay = *replay;
+    return true;
+}
+
 } // namespace
 
 HttpResponse ReceiveReplay(const HttpRequest& request, RouteContext& context)
@@ -103,7 +128,8 @@ ReplayError TakeReceipt(RouteContext& context, const std::string& receipt, Ride*
         return ReplayError::None;
     }
     if (pending->receipt.empty())
-        return ReplayError::NoSuchReceipt;
+        return RegisteredAlready(context, receipt, ride, unavailable) ? ReplayError::None
+                                                                      : ReplayError::NoSuchReceipt;
     if (pending->token != ride->token || pending->timeMs != ride->timeMs)
         return ReplayError::OtherRide;
     ride->verified = true;

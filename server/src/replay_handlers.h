@@ -20,7 +20,8 @@ HttpResponse ReceiveReplay(const HttpRequest& request, RouteContext& context);
 HttpResponse DownloadReplay(const HttpRequest& request, RouteContext& context);
 
 // What a receipt sent with a ride vouches for: ReplayError::None and *ride verified, with
-// its replay, when the receipt names a replay kept for this very ride (token and time);
+// its replay, when the receipt names a replay kept for this very ride (token and time), or
+// the replay of the player's verified row of that time (the ride registered already);
 // None and *ride unverified when there is no receipt and the server takes unverified rides.
 // Unavailable: *unavailable set (the store did not answer).
 ReplayError TakeReceipt(RouteContext& context, const std::string& receipt, Ride* ride,

@@ -125,8 +125,12 @@ TEST_P(VerifiedRides, ARecordedRideIsPlayedBackMarkedAndCanBeDownloaded)
     const Answer player = AnswerOf(client->Get(kPath + "?player=" + id));
     EXPECT_NE(player.body.find("id=\"replay\" href=\"/api/replay?player=" + id + "\""), std::string::npos);
 
-    // Registered, the pending replay is gone: its receipt is not taken again.
-    EXPECT_EQ(Register(message, receipt).status, 400);
+    // Sent again after the registration: the ride is the player's verified row, kept.
+    const Answer again = Register(message, receipt);
+    EXPECT_EQ(again.status, 303);
+    EXPECT_NE(again.location.find("notice=kept"), std::string::npos) << again.location;
+    EXPECT_TRUE(fresh->store->Find(TokenText(token)).value().ride.verified);
+    EXPECT_EQ(fresh->store->ReplayOf(id), replay);
     EXPECT_EQ(AnswerOf(client->Get(std::string(kReplayApiPath) + "?player=0000000000000000")).status, 404);
 }
 

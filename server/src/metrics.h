@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Metrics {
 public:
-    Metrics();
+    // routes: the route names Request is called with (the route table's paths and "other");
+    // their series are found without building labels. Any other name is counted as well.
+    explicit Metrics(const std::vector<std::string_view>& routes);
     ~Metrics();
     Metrics(const Metrics&) = delete;
     Metrics& operator=(const Metrics&) = delete;

@@ -6,6 +6,17 @@
 
 namespace {
 
+// The route of requests to paths no route has.
+constexpr std::string_view kOtherRoute = "other";
+
+std::vector<std::string_view> RouteNames()
+{
+    std::vector<std::string_view> names{kOtherRoute};
+    for (const Route& route : RankingRoutes())
+        names.push_back(route.path);
+    return names;
+}
+
 std::vector<AddressRange> RangesOf(const std::string& list)
 {
     std::vector<AddressRange> ranges;
@@ -22,6 +33,7 @@ RankingApp::RankingApp(RideStore& store, CalendarClock clock, const RankingLimit
       m_perToken(limits.perToken),
       m_perAddressNewTokens(limits.perAddressNewTokens),
       m_cache(limits.pageCacheMs),
+      m_metrics(RouteNames()),
       m_context{store, std::move(clock), limits.intake,
                 RegistrationLimits{m_perToken, m_perAddressNewTokens, m_trustedProxies}, m_cache,
                 m_metrics, limits.replay}
@@ -44,7 +56,7 @@ HttpResponse RankingApp::Serve(const HttpRequest& request)
     HttpResponse response = Answer(request);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     // A route's own path, so that what clients make up does not become a label.
-    std::string_view route = "other";
+    std::string_view route = kOtherRoute;
     for (const Route& known : RankingRoutes()) {
         if (known.path == request.path)
             route = known.path;

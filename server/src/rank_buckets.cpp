@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -21,11 +22,20 @@ int64_t FirstUnderNext(int level, int64_t parent)
 
 } // namespace
 
-std::array<BucketKey, kBucketLevels> BucketsOf(uint32_t timeMs)
+int StripeOf(std::string_view token)
+{
+    // FNV-1a: fixed, unlike std::hash, so that every process puts a token in one stripe.
+    uint32_t hash = 2166136261u;
+    for (const char c : token)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return static_cast<int>(hash % kCountStripes);
+}
+
+std::array<BucketKey, kBucketLevels> BucketsOf(uint32_t timeMs, int stripe)
 {
     std::array<BucketKey, kBucketLevels> keys{};
     for (int level = 0; level < kBucketLevels; ++level)
-        keys[level] = {level, BucketAt(level, timeMs)};
+        keys[level] = {level, BucketAt(level, timeMs), stripe % kStripesAt[level]};
     return keys;
 }
 
@@ -41,21 +51,21 @@ std::array<BucketRange, kBucketLevels - 1> RangesAbove(uint32_t timeMs)
 }
 
 std::vector<std::pair<BucketKey, int64_t>> CountChanges(std::optional<uint32_t> from,
-                                                        std::optional<uint32_t> to)
+                                                        std::optional<uint32_t> to, int stripe)
 {
-    std::map<std::pair<int, int64_t>, int64_t> changes;
+    std::map<std::tuple<int, int64_t, int>, int64_t> changes;
     if (from) {
-        for (const BucketKey& key : BucketsOf(*from))
-            changes[{key.level, key.bucket}] -= 1;
+        for (const BucketKey& key : BucketsOf(*from, stripe))
+            changes[{key.level, key.bucket, key.stripe}] -= 1;
     }
     if (to) {
-        for (const BucketKey& key : BucketsOf(*to))
-            changes[{key.level, key.bucket}] += 1;
+        for (const BucketKey& key : BucketsOf(*to, stripe))
+            changes[{key.level, key.bucket, key.stripe}] += 1;
     }
     std::vector<std::pair<BucketKey, int64_t>> ordered;
     for (const auto& [key, change] : changes) {
         if (change != 0)
-            ordered.push_back({BucketKey{key.first, key.second}, change});
+            ordered.push_back({BucketKey{std::get<0>(key), std::get<1>(key), std::get<2>(key)}, change});
     }
     return ordered;
 }

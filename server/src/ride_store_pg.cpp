@@ -102,9 +102,9 @@ constexpr StatementSql kRowsFrom = {
                  " ORDER BY b.time_ms DESC, b.verified DESC, b.registered_ms, b.token"
                  " LIMIT $3::bigint OFFSET $4::bigint"};
 constexpr StatementSql kBuckets = {
-    "buckets", "SELECT bucket, rides FROM board_counts WHERE board = $1::text AND level = $2::int"
-               " AND bucket > $3::bigint AND bucket < $4::bigint AND rides > 0"
-               " ORDER BY bucket DESC"};
+    "buckets", "SELECT bucket, SUM(rides) FROM board_counts WHERE board = $1::text"
+               " AND level = $2::int AND bucket > $3::bigint AND bucket < $4::bigint"
+               " GROUP BY bucket HAVING SUM(rides) > 0 ORDER BY bucket DESC"};
 // The rows of the same time that rank before a row: one range of the ranking index.
 constexpr StatementSql kTiesBefore = {
     "ties_before", "SELECT COUNT(*) FROM board_rides WHERE board = $1::text"
@@ -115,15 +115,17 @@ constexpr StatementSql kVerifiedTies = {
     "verified_ties", "SELECT COUNT(*) FROM board_rides WHERE board = $1::text"
                      " AND time_ms = $2::bigint AND verified = 1 AND token <> $3::text"};
 constexpr StatementSql kTotal = {
-    "total", "SELECT COALESCE((SELECT rides FROM board_counts WHERE board = $1::text"
+    "total", "SELECT COALESCE((SELECT SUM(rides) FROM board_counts WHERE board = $1::text"
              " AND level = 0 AND bucket = 0), 0)"};
-// All of a registration's change of the counts in one round trip, in (board, level, bucket)
-// order so that concurrent registrations take the count rows' locks in one order.
+// All of a registration's change of the counts in one round trip, in (board, level, bucket,
+// stripe) order so that concurrent registrations take the count rows' locks in one order.
 constexpr StatementSql kCountChanges = {
     "count_changes",
-    "INSERT INTO board_counts (board, level, bucket, rides)"
-    " SELECT * FROM unnest($1::text[], $2::int[], $3::bigint[], $4::bigint[]) ORDER BY 1, 2, 3"
-    " ON CONFLICT (board, level, bucket) DO UPDATE SET rides = board_counts.rides + excluded.rides"};
+    "INSERT INTO board_counts (board, level, bucket, stripe, rides)"
+    " SELECT * FROM unnest($1::text[], $2::int[], $3::bigint[], $4::int[], $5::bigint[])"
+    " ORDER BY 1, 2, 3, 4"
+    " ON CONFLICT (board, level, bucket, stripe) DO UPDATE"
+    " SET rides = board_counts.rides + excluded.rides"};
 constexpr StatementSql kBoardRemove = {
     "board_remove", "DELETE FROM board_rides WHERE token = $1::text RETURNING board, time_ms"};
 constexpr StatementSql kRemove = {"remove", "DELETE FROM rides WHERE token = $1::text"};
@@ -588,8 +590,8 @@ public:
     }
 
 private:
-    // Count changes gathered for one statement: board, level, bucket, change.
-    using CountChangeList = std::vector<std::tuple<std::string, int, int64_t, int64_t>>;
+    // Count changes gathered for one statement: board, level, bucket, stripe, change.
+    using CountChangeList = std::vector<std::tuple<std::string, int, int64_t, int, int64_t>>;
 
     // Barred when the token is barred, otherwise Kept (the answer to a save that changed
     // nothing).
@@ -647,8 +649,8 @@ private:
         for (int i = 0; i < r.Rows(); ++i) {
             const std::optional<uint32_t> from =
                 r.IsNull(i, 1) ? std::nullopt : std::optional(static_cast<uint32_t>(r.Int(i, 1)));
-            for (const auto& [key, change] : CountChanges(from, ride.timeMs))
-                changes->emplace_back(r.Text(i, 0), key.level, key.bucket, change);
+            for (const auto& [key, change] : CountChanges(from, ride.timeMs, StripeOf(ride.token)))
+                changes->emplace_back(r.Text(i, 0), key.level, key.bucket, key.stripe, change);
         }
         return true;
     }
@@ -718,15 +720,17 @@ private:
         if (changes.empty())
             return true;
         std::sort(changes.begin(), changes.end());
-        std::string boards = "{", levels = "{", buckets = "{", amounts = "{";
-        for (const auto& [board, level, bucket, change] : changes) {
+        std::string boards = "{", levels = "{", buckets = "{", stripes = "{", amounts = "{";
+        for (const auto& [board, level, bucket, stripe, change] : changes) {
             const char* comma = levels.size() > 1 ? "," : "";
             boards += comma + ("\"" + board + "\""); // board keys hold no quote or backslash
             levels += comma + std::to_string(level);
             buckets += comma + std::to_string(bucket);
+            stripes += comma + std::to_string(stripe);
             amounts += comma + std::to_string(change);
         }
-        return Result(c.Run(kCountChanges, {boards + "}", levels + "}", buckets + "}", amounts + "}"}))
+        return Result(c.Run(kCountChanges, {boards + "}", levels + "}", buckets + "}", stripes + "}",
+                                            amounts + "}"}))
             .Ok();
     }
 
@@ -743,8 +747,9 @@ private:
             return false;
         CountChangeList changes;
         for (int i = 0; i < r.Rows(); ++i) {
-            for (const auto& [key, change] : CountChanges(static_cast<uint32_t>(r.Int(i, 1)), std::nullopt))
-                changes.emplace_back(r.Text(i, 0), key.level, key.bucket, change);
+            for (const auto& [key, change] :
+                 CountChanges(static_cast<uint32_t>(r.Int(i, 1)), std::nullopt, StripeOf(token)))
+                changes.emplace_back(r.Text(i, 0), key.level, key.bucket, key.stripe, change);
         }
         return ApplyCountChanges(c, std::move(changes));
     }

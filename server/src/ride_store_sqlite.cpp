@@ -77,8 +77,8 @@ constexpr const char* kRowsFrom =
     " WHERE b.board = ?1 AND b.time_ms <= ?2"
     " ORDER BY b.time_ms DESC, b.verified DESC, b.registered_ms, b.token LIMIT ?3 OFFSET ?4";
 constexpr const char* kBuckets =
-    "SELECT bucket, rides FROM board_counts WHERE board = ?1 AND level = ?2 AND bucket > ?3"
-    " AND bucket < ?4 AND rides > 0 ORDER BY bucket DESC";
+    "SELECT bucket, SUM(rides) FROM board_counts WHERE board = ?1 AND level = ?2 AND bucket > ?3"
+    " AND bucket < ?4 GROUP BY bucket HAVING SUM(rides) > 0 ORDER BY bucket DESC";
 // The rows of the same time that rank before a row: one range of the ranking index.
 constexpr const char* kTiesBefore =
     "SELECT COUNT(*) FROM board_rides WHERE board = ?1 AND time_ms = ?2"
@@ -88,11 +88,11 @@ constexpr const char* kVerifiedTies =
     "SELECT COUNT(*) FROM board_rides WHERE board = ?1 AND time_ms = ?2 AND verified = 1"
     " AND token <> ?3";
 constexpr const char* kTotal =
-    "SELECT COALESCE((SELECT rides FROM board_counts WHERE board = ?1 AND level = 0"
+    "SELECT COALESCE((SELECT SUM(rides) FROM board_counts WHERE board = ?1 AND level = 0"
     " AND bucket = 0), 0)";
 constexpr const char* kCountChange =
-    "INSERT INTO board_counts (board, level, bucket, rides) VALUES (?1, ?2, ?3, ?4)"
-    " ON CONFLICT (board, level, bucket) DO UPDATE SET rides = rides + excluded.rides";
+    "INSERT INTO board_counts (board, level, bucket, stripe, rides) VALUES (?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT (board, level, bucket, stripe) DO UPDATE SET rides = rides + excluded.rides";
 constexpr const char* kRemove = "DELETE FROM rides WHERE token = ?1";
 constexpr const char* kBoardRemove =
     "DELETE FROM board_rides WHERE token = ?1 RETURNING board, time_ms";
@@ -789,15 +789,17 @@ private:
     }
 
     // Inside the writer's transaction: a board's counts follow a row's time from `from` to `to`.
+    // The one writer has no lock to share out: all in stripe 0.
     static bool ChangeCounts(Statements& s, const std::string& board, std::optional<uint32_t> from,
                              std::optional<uint32_t> to)
     {
-        for (const auto& [key, change] : CountChanges(from, to)) {
+        for (const auto& [key, change] : CountChanges(from, to, 0)) {
             ResetOnExit reset{s.countChange};
             s.countChange.Bind(1, board);
             s.countChange.Bind(2, static_cast<int64_t>(key.level));
             s.countChange.Bind(3, key.bucket);
-            s.countChange.Bind(4, change);
+            s.countChange.Bind(4, static_cast<int64_t>(key.stripe));
+            s.countChange.Bind(5, change);
             if (s.countChange.Step() != SQLITE_DONE)
                 return false;
         }

@@ -81,6 +81,19 @@ constexpr Migration kMigrations[] = {
     {6, "DROP INDEX board_rides_by_rank;"
         "CREATE INDEX board_rides_by_rank ON board_rides"
         "  (board, time_ms DESC, verified DESC, registered_ms, token);"},
+    // Counts in stripes (rank_buckets.h): the counts already there become stripe 0, which is
+    // also where counts written without a stripe go.
+    {7, "CREATE TABLE striped_counts ("
+        "  board TEXT NOT NULL,"
+        "  level INTEGER NOT NULL,"
+        "  bucket BIGINT NOT NULL,"
+        "  stripe INTEGER NOT NULL DEFAULT 0,"
+        "  rides BIGINT NOT NULL,"
+        "  PRIMARY KEY (board, level, bucket, stripe));"
+        "INSERT INTO striped_counts (board, level, bucket, stripe, rides)"
+        "  SELECT board, level, bucket, 0, rides FROM board_counts;"
+        "DROP TABLE board_counts;"
+        "ALTER TABLE striped_counts RENAME TO board_counts;"},
 };
 
 } // namespace

@@ -1,0 +1,101 @@
+// The PostgreSQL store's own cases, beyond the contract: its counts are kept in stripes
+// (rank_buckets.h), and a database whose counts were written before the stripes is migrated.
+#include "ride_store_pg.h"
+#include "server_test_support.h"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+bool RunOn(const std::string& connInfo, const std::string& sql)
+{
+    PGconn* conn = PQconnectdb(connInfo.c_str());
+    bool ok = PQstatus(conn) == CONNECTION_OK;
+    if (ok) {
+        PGresult* result = PQexec(conn, sql.c_str());
+        ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        if (!ok)
+            ADD_FAILURE() << sql << ": " << PQerrorMessage(conn);
+        PQclear(result);
+    }
+    PQfinish(conn);
+    return ok;
+}
+
+std::string TokenNumbered(int i)
+{
+    char token[17];
+    std::snprintf(token, sizeof token, "%016x", i + 1);
+    return token;
+}
+
+class PgStore : public StoreTest {};
+
+// Counts as the schema before the stripes held them, one row a bucket: the stripes of the
+// migrated counts then differ from those the players' later changes go to, and only the
+// sums must be right.
+TEST_P(PgStore, CountsOfAnOlderSchemaPlaceEveryRowAsRidesChangeAfterTheMigration)
+{
+    std::map<std::string, std::pair<uint32_t, int64_t>> rows; // token: time, registered
+    auto save = [&](int i, uint32_t ms, int64_t registeredMs) {
+        const std::string token = TokenNumbered(i);
+        ASSERT_EQ(Store().SaveIfBest(Ride{token, "rider", ms, TimeText(ms), registeredMs}),
+                  StoreResult::Saved);
+        rows[token] = {ms, registeredMs};
+    };
+    for (int i = 0; i < 60; ++i)
+        save(i, 1'000 + static_cast<uint32_t>((i * 7'919) % 400'000), i);
+
+    fresh->store.reset();
+    ASSERT_TRUE(RunOn(fresh->connInfo,
+                      "BEGIN;"
+                      "ALTER TABLE board_counts RENAME TO striped;"
+                      "CREATE TABLE board_counts (board TEXT NOT NULL, level INTEGER NOT NULL,"
+                      "  bucket BIGINT NOT NULL, rides BIGINT NOT NULL,"
+                      "  PRIMARY KEY (board, level, bucket));"
+                      "INSERT INTO board_counts SELECT board, level, bucket, SUM(rides)"
+                      "  FROM striped GROUP BY board, level, bucket;"
+                      "DROP TABLE striped;"
+                      "DELETE FROM schema_version WHERE version = 7;"
+                      "COMMIT;"));
+    std::string error;
+    fresh->store = OpenPgStore(fresh->connInfo, 4, &error);
+    ASSERT_NE(fresh->store, nullptr) << error;
+
+    // Rows taken away, bettered and new, each in its own token's stripe.
+    for (int i = 0; i < 60; i += 3) {
+        ASSERT_EQ(Store().Remove(TokenNumbered(i)), StoreResult::Saved);
+        rows.erase(TokenNumbered(i));
+    }
+    for (int i = 1; i < 60; i += 3)
+        save(i, rows[TokenNumbered(i)].first + 300'000, 100 + i);
+    for (int i = 60; i < 80; ++i)
+        save(i, 2'000 + static_cast<uint32_t>(i * 5'003), 100 + i);
+
+    std::vector<std::tuple<int64_t, int64_t, std::string>> order; // -time, registered, token
+    for (const auto& [token, row] : rows)
+        order.emplace_back(-static_cast<int64_t>(row.first), row.second, token);
+    std::sort(order.begin(), order.end());
+    ASSERT_EQ(Store().Count(), static_cast<int64_t>(order.size()));
+    const std::vector<RankedRide> top = Store().Top(order.size() + 1).value();
+    ASSERT_EQ(top.size(), order.size());
+    for (size_t place = 0; place < order.size(); ++place) {
+        const std::string& token = std::get<2>(order[place]);
+        EXPECT_EQ(top[place].ride.token, token) << "place " << place + 1;
+        EXPECT_EQ(Store().Find(token).value().place, static_cast<int64_t>(place + 1)) << token;
+        EXPECT_EQ(Store().Rows(static_cast<int64_t>(place), 1).value().at(0).ride.token, token);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PgStore, ::testing::Values(StoreKind::Postgres),
+                         [](const auto& info) { return std::string(StoreKindName(info.param)); });
+
+} // namespace

@@ -4,7 +4,6 @@
 #include "server_test_support.h"
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,21 +13,6 @@
 #include <vector>
 
 namespace {
-
-bool RunOn(const std::string& connInfo, const std::string& sql)
-{
-    PGconn* conn = PQconnectdb(connInfo.c_str());
-    bool ok = PQstatus(conn) == CONNECTION_OK;
-    if (ok) {
-        PGresult* result = PQexec(conn, sql.c_str());
-        ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-        if (!ok)
-            ADD_FAILURE() << sql << ": " << PQerrorMessage(conn);
-        PQclear(result);
-    }
-    PQfinish(conn);
-    return ok;
-}
 
 std::string TokenNumbered(int i)
 {
@@ -55,17 +39,18 @@ TEST_P(PgStore, CountsOfAnOlderSchemaPlaceEveryRowAsRidesChangeAfterTheMigration
         save(i, 1'000 + static_cast<uint32_t>((i * 7'919) % 400'000), i);
 
     fresh->store.reset();
-    ASSERT_TRUE(RunOn(fresh->connInfo,
-                      "BEGIN;"
-                      "ALTER TABLE board_counts RENAME TO striped;"
-                      "CREATE TABLE board_counts (board TEXT NOT NULL, level INTEGER NOT NULL,"
-                      "  bucket BIGINT NOT NULL, rides BIGINT NOT NULL,"
-                      "  PRIMARY KEY (board, level, bucket));"
-                      "INSERT INTO board_counts SELECT board, level, bucket, SUM(rides)"
-                      "  FROM striped GROUP BY board, level, bucket;"
-                      "DROP TABLE striped;"
-                      "DELETE FROM schema_version WHERE version = 7;"
-                      "COMMIT;"));
+    ASSERT_TRUE(RunPgStatement(
+        fresh->connInfo,
+        "BEGIN;"
+        "ALTER TABLE board_counts RENAME TO striped;"
+        "CREATE TABLE board_counts (board TEXT NOT NULL, level INTEGER NOT NULL,"
+        "  bucket BIGINT NOT NULL, rides BIGINT NOT NULL,"
+        "  PRIMARY KEY (board, level, bucket));"
+        "INSERT INTO board_counts SELECT board, level, bucket, SUM(rides)"
+        "  FROM striped GROUP BY board, level, bucket;"
+        "DROP TABLE striped;"
+        "DELETE FROM schema_version WHERE version = 7;"
+        "COMMIT;"));
     std::string error;
     fresh->store = OpenPgStore(fresh->connInfo, 4, &error);
     ASSERT_NE(fresh->store, nullptr) << error;

@@ -30,9 +30,13 @@ std::string ClusterConnInfo()
     return line;
 }
 
-bool RunOnCluster(const std::string& sql)
+bool RunOnCluster(const std::string& sql) { return RunPgStatement(ClusterConnInfo(), sql); }
+
+} // namespace
+
+bool RunPgStatement(const std::string& connInfo, const std::string& sql)
 {
-    PGconn* conn = PQconnectdb(ClusterConnInfo().c_str());
+    PGconn* conn = PQconnectdb(connInfo.c_str());
     bool ok = PQstatus(conn) == CONNECTION_OK;
     if (ok) {
         PGresult* result = PQexec(conn, sql.c_str());
@@ -44,8 +48,6 @@ bool RunOnCluster(const std::string& sql)
     PQfinish(conn);
     return ok;
 }
-
-} // namespace
 
 const char* StoreKindName(StoreKind kind)
 {

@@ -32,6 +32,8 @@ struct FreshStore {
     ~FreshStore();
 };
 std::unique_ptr<FreshStore> OpenFreshStore(StoreKind kind);
+// Runs one statement that returns no rows on a PostgreSQL database; a failure is a test failure.
+bool RunPgStatement(const std::string& connInfo, const std::string& sql);
 
 // A test over each kind of store: SetUp opens a fresh one (PostgreSQL cases are skipped
 // without the test cluster, and fail without it in CI).

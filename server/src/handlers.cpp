@@ -29,6 +29,15 @@ HttpResponse Answer(Format format, int status, std::string body)
     return response;
 }
 
+// A page of the cache, shared with its other readers (and its gzip form, when kept).
+HttpResponse Answer(Format format, const CachedPage& page)
+{
+    HttpResponse response = Answer(format, 200, std::string());
+    response.body = HttpBody(page.text);
+    response.gzipBody = page.gzip;
+    return response;
+}
+
 HttpResponse Refused(Format format, const Refusal& refusal)
 {
     HttpResponse response = Answer(format, refusal.status,
@@ -127,8 +136,12 @@ HttpResponse ShowView(const HttpRequest& request, RouteContext& context, Format 
                                                        PageLanguage::EnglishFirst;
     const std::string key = (format == Format::Json ? "json?" : english ? "html-en?" : "html?") +
                             QueryOf(*query, query->offset);
-    std::optional<std::string> body = personal ? build() : context.cache.Get(key, context.clock(), build);
-    return body ? Answer(format, 200, std::move(*body)) : Refused(PageError::Unavailable, format);
+    if (personal) {
+        std::optional<std::string> body = build();
+        return body ? Answer(format, 200, std::move(*body)) : Refused(PageError::Unavailable, format);
+    }
+    const CachedPage page = context.cache.Get(key, context.clock(), build);
+    return page.text ? Answer(format, page) : Refused(PageError::Unavailable, format);
 }
 
 // [SECTION] sent ride ----------------------------------------------------------------------

@@ -31,6 +31,10 @@ std::string_view HttpRequest::Header(std::string_view lowerName) const
     return {};
 }
 
+HttpBody::HttpBody(std::shared_ptr<const std::string> shared) : m_shared(std::move(shared))
+{
+}
+
 namespace {
 
 constexpr size_t kReadChunk = 16 * 1024;
@@ -226,6 +230,59 @@ void FillForm(HttpRequest* request)
         AddFormFields(request->body, &request->form);
 }
 
+std::string_view Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The text up to the next separator (all of it when there is none); *text keeps what follows.
+std::string_view TakePiece(std::string_view* text, char separator)
+{
+    const size_t at = text->find(separator);
+    const std::string_view piece = text->substr(0, at);
+    *text = at == std::string_view::npos ? std::string_view() : text->substr(at + 1);
+    return piece;
+}
+
+// Whether an Accept-Encoding value admits gzip: named with a weight above 0, or "*" above 0
+// where gzip is not named.
+bool AcceptsGzip(std::string_view header)
+{
+    std::optional<bool> gzip, any;
+    while (!header.empty()) {
+        std::string_view item = TakePiece(&header, ',');
+        const std::string coding = Lower(Trimmed(TakePiece(&item, ';')));
+        bool acceptable = true;
+        while (!item.empty()) {
+            const std::string parameter = Lower(Trimmed(TakePiece(&item, ';')));
+            if (parameter.rfind("q=", 0) == 0)
+                acceptable = parameter.find_first_not_of("0.", 2) != std::string::npos;
+        }
+        if (coding == "gzip" || coding == "x-gzip")
+            gzip = acceptable;
+        else if (coding == "*")
+            any = acceptable;
+    }
+    return gzip ? *gzip : any.value_or(false);
+}
+
+// A body with a gzip form goes out in it to a client that accepts gzip; either way the answer
+// names Accept-Encoding as what it varies with, for a cache in front.
+void ChooseEncoding(const HttpRequest& request, HttpResponse* response)
+{
+    if (!response->gzipBody)
+        return;
+    response->headers.emplace_back("Vary", "Accept-Encoding");
+    if (AcceptsGzip(request.Header("accept-encoding"))) {
+        response->body = HttpBody(std::move(response->gzipBody));
+        response->headers.emplace_back("Content-Encoding", "gzip");
+    }
+    response->gzipBody.reset();
+}
+
 // "Sat, 19 Dec 2026 06:00:00 GMT", made again only when the second changes.
 const std::string& DateText()
 {
@@ -281,8 +338,7 @@ HttpResponse PlainResponse(int status, const char* cause)
     response.status = status;
     response.contentType = "text/plain; charset=utf-8";
     const auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(status)));
-    response.body.assign(reason.data(), reason.size());
-    response.body += '\n';
+    response.body = std::string(reason.data(), reason.size()) + '\n';
     response.logNote = cause;
     return response;
 }
@@ -518,6 +574,7 @@ private:
         } catch (const std::exception& e) {
             response = PlainResponse(500, e.what());
         }
+        ChooseEncoding(m_request, &response);
         const bool keepAlive = m_parser->keep_alive() && !m_server.stopping;
         Send(std::move(response), keepAlive, m_request.method == "HEAD");
     }
@@ -540,7 +597,7 @@ private:
         m_head = ResponseHead(m_response, keepAlive);
         Arm(std::chrono::milliseconds(m_server.limits.requestTimeoutMs));
         std::array<asio::const_buffer, 2> buffers{
-            asio::buffer(m_head), headOnly ? asio::const_buffer() : asio::buffer(m_response.body)};
+            asio::buffer(m_head), headOnly ? asio::const_buffer() : asio::buffer(m_response.body.View())};
         asio::async_write(m_socket, buffers,
                           [self = shared_from_this(), keepAlive](const error_code& ec, size_t) {
                               self->Sent(ec, keepAlive);
@@ -651,7 +708,7 @@ void Core::Admit(tcp::socket socket)
         Log(request, response, 0);
         const std::string head = ResponseHead(response, false);
         socket.non_blocking(true, ec);
-        asio::write(socket, std::array<asio::const_buffer, 2>{asio::buffer(head), asio::buffer(response.body)}, ec);
+        asio::write(socket, std::array<asio::const_buffer, 2>{asio::buffer(head), asio::buffer(response.body.View())}, ec);
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
         return;

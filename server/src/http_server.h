@@ -43,10 +43,30 @@ struct HttpRequest {
     std::string_view Header(std::string_view lowerName) const;
 };
 
+// A response's body: bytes of its own, or bytes shared with the other responses that send
+// them (a cached page), written without a copy and kept alive until they are written.
+class HttpBody {
+public:
+    HttpBody() = default;
+    HttpBody(std::string text) : m_own(std::move(text)) {}
+    HttpBody(const char* text) : m_own(text) {}
+    explicit HttpBody(std::shared_ptr<const std::string> shared);
+
+    std::string_view View() const { return m_shared ? std::string_view(*m_shared) : m_own; }
+    size_t size() const { return View().size(); }
+
+private:
+    std::string m_own;
+    std::shared_ptr<const std::string> m_shared;
+};
+
 struct HttpResponse {
     int status = 200;
     std::string contentType = "text/html; charset=utf-8";
-    std::string body;           // any bytes
+    HttpBody body;              // any bytes
+    // The same body gzip-encoded, when there is such a form: sent instead of body to a client
+    // that accepts gzip. Either way the answer says that it varies with Accept-Encoding.
+    std::shared_ptr<const std::string> gzipBody;
     int retryAfterSeconds = 0;  // sent as Retry-After when > 0
     // More headers to send (a name and a value without line breaks).
     std::vector<std::pair<std::string, std::string>> headers;

@@ -1,22 +1,27 @@
 #include "page_cache.h"
 
+#include "gzip_text.h"
+
 #include <algorithm>
 
-std::optional<std::string> PageCache::Get(const std::string& key, int64_t nowMs,
-                                          const std::function<std::optional<std::string>()>& make)
+CachedPage PageCache::Get(const std::string& key, int64_t nowMs,
+                          const std::function<std::optional<std::string>()>& make)
 {
+    auto textOf = [](std::optional<std::string> made) -> std::shared_ptr<const std::string> {
+        return made ? std::make_shared<const std::string>(std::move(*made)) : nullptr;
+    };
     if (m_maxAgeMs <= 0)
-        return make();
-    std::shared_ptr<const std::string> served;
-    uint64_t generation;
+        return {textOf(make()), nullptr};
+    CachedPage served;
+    uint64_t generation = 0;
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
             Entry& entry = m_entries[key];
-            const bool current = entry.text && entry.generation == m_generation;
+            const bool current = entry.page.text && entry.generation == m_generation;
             const int64_t age = nowMs - entry.madeMs;
             if (current && (entry.building || (age >= 0 && age < m_maxAgeMs))) {
-                served = entry.text; // fresh, or old while another reader builds it again
+                served = entry.page; // fresh, or old while another reader builds it again
                 break;
             }
             if (!entry.building) {
@@ -27,23 +32,27 @@ std::optional<std::string> PageCache::Get(const std::string& key, int64_t nowMs,
             m_built.wait(lock);
         }
     }
-    // Copied outside the lock, which every read of a page takes.
-    if (served)
-        return *served;
-    std::optional<std::string> made = make();
-    Keep(key, made ? std::make_shared<const std::string>(*made) : nullptr, nowMs, generation);
+    if (served.text)
+        return served;
+    CachedPage made{textOf(make()), nullptr};
+    if (made.text) {
+        made.gzip = GzipOf(*made.text); // outside the lock, once for all its readers
+        if (made.gzip && made.gzip->size() >= made.text->size())
+            made.gzip.reset(); // a page too small to gain
+    }
+    Keep(key, made, nowMs, generation);
     return made;
 }
 
-void PageCache::Keep(const std::string& key, std::shared_ptr<const std::string> text,
-                     int64_t nowMs, uint64_t generation)
+void PageCache::Keep(const std::string& key, const CachedPage& page, int64_t nowMs,
+                     uint64_t generation)
 {
     {
         std::lock_guard lock(m_mutex);
         Entry& entry = m_entries[key];
         entry.building = false;
-        if (text && generation == m_generation) {
-            entry.text = std::move(text);
+        if (page.text && generation == m_generation) {
+            entry.page = page;
             entry.madeMs = nowMs;
             entry.generation = generation;
         }
@@ -67,7 +76,7 @@ void PageCache::Drop()
     std::lock_guard lock(m_mutex);
     ++m_generation;
     for (auto& [key, entry] : m_entries) {
-        entry.text.reset();
+        entry.page = {};
         entry.madeMs = 0;
     }
 }

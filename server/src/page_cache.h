@@ -5,7 +5,8 @@
 //
 // A page that is missing or old is built by one reader; readers that come meanwhile are
 // served the previous answer when there is one of the current rows, and otherwise wait for
-// that one build: many readers never ask the database for the same page at once.
+// that one build: many readers never ask the database for the same page at once. A kept
+// page is shared by its readers, never copied for one, and compressed once, when it is built.
 #pragma once
 
 #include <condition_variable>
@@ -18,14 +19,21 @@
 #include <optional>
 #include <string>
 
+// A page as its readers get it: the text, and the same text gzip-encoded.
+struct CachedPage {
+    std::shared_ptr<const std::string> text; // null: there is no page
+    std::shared_ptr<const std::string> gzip; // null when not kept so (or no smaller)
+};
+
 class PageCache {
 public:
     explicit PageCache(int64_t maxAgeMs) : m_maxAgeMs(maxAgeMs) {}
 
-    // The cached text under key when it is fresh at nowMs; otherwise make() builds it
-    // (nullopt: nothing cached, nothing returned). maxAgeMs 0 builds every time.
-    std::optional<std::string> Get(const std::string& key, int64_t nowMs,
-                                   const std::function<std::optional<std::string>()>& make);
+    // The cached page under key when it is fresh at nowMs; otherwise make() builds it
+    // (nullopt: nothing cached, no page returned). maxAgeMs 0 builds every time and keeps
+    // nothing, compressed or not.
+    CachedPage Get(const std::string& key, int64_t nowMs,
+                   const std::function<std::optional<std::string>()>& make);
 
     // Called after every change of the rows.
     void Drop();
@@ -35,14 +43,13 @@ public:
 
 private:
     struct Entry {
-        std::shared_ptr<const std::string> text;
+        CachedPage page;
         int64_t madeMs = 0;
-        uint64_t generation = 0; // m_generation when the text was built
+        uint64_t generation = 0; // m_generation when the page was built
         bool building = false;
     };
 
-    void Keep(const std::string& key, std::shared_ptr<const std::string> text, int64_t nowMs,
-              uint64_t generation);
+    void Keep(const std::string& key, const CachedPage& page, int64_t nowMs, uint64_t generation);
 
     int64_t m_maxAgeMs;
     std::mutex m_mutex;

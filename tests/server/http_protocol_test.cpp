@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -305,6 +306,66 @@ TEST_F(ProtocolTest, HeadIsAnsweredOnEveryGetPathWithoutTheBody)
         client.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
         EXPECT_EQ(StatusOf(client.ReadAnswer()), 200);
     }
+}
+
+// What a browser gets: a ranking page gzip-encoded when it says it accepts gzip, the same
+// bytes once decoded, its length the encoded one (HEAD alike); identity to any other client.
+TEST_F(ProtocolTest, CachedPagesGoGzipEncodedToTheClientsThatAcceptIt)
+{
+    struct Case {
+        const char* acceptEncoding; // nullptr: no such header
+        bool gzip;
+    } cases[] = {
+        {nullptr, false},
+        {"gzip, deflate, br, zstd", true}, // as browsers send it
+        {"GZIP;q=0.5", true},
+        {"*", true},
+        {"deflate, gzip;q=0", false},
+        {"gzip;q=0.000, *", false},
+        {"br, *;q=0", false},
+        {"identity", false},
+    };
+    auto split = [](const std::string& answer) {
+        const size_t end = answer.find("\r\n\r\n");
+        return std::pair{answer.substr(0, end + 2), answer.substr(end + 4)};
+    };
+    auto withoutDate = [](const std::string& head) { // the second may turn between two answers
+        return std::regex_replace(head, std::regex("\r\nDate: [^\r]*"), "");
+    };
+    for (uint32_t i = 0; i < 20; ++i) {
+        const Ride ride{TokenText(TokenOf(1000 + i)), "rider " + std::to_string(i), 30'000 + i,
+                        TimeText(30'000 + i), 1};
+        ASSERT_EQ(store->SaveIfBest(ride), StoreResult::Saved);
+    }
+    for (const char* path : {kRankingPath, kApiPath}) {
+        RawClient plain(server->Port());
+        plain.Send(std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        const std::string identity = split(plain.ReadAnswer()).second;
+        ASSERT_NE(identity.find("rider 19"), std::string::npos) << path;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(path) + " with " + (c.acceptEncoding ? c.acceptEncoding : "no Accept-Encoding"));
+            const std::string accept = c.acceptEncoding ? std::string("Accept-Encoding: ") + c.acceptEncoding + "\r\n" : "";
+            RawClient client(server->Port());
+            client.Send(std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\n" + accept + "\r\n");
+            const auto [head, body] = split(client.ReadAnswer());
+            EXPECT_EQ(StatusOf(head), 200);
+            EXPECT_NE(head.find("\r\nVary: Accept-Encoding\r\n"), std::string::npos);
+            EXPECT_NE(head.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos);
+            EXPECT_EQ(head.find("Content-Encoding: gzip") != std::string::npos, c.gzip);
+            EXPECT_EQ(c.gzip ? Gunzipped(body) : std::optional(body), identity);
+            EXPECT_TRUE(!c.gzip || body.size() < identity.size());
+            client.Send(std::string("HEAD ") + path + " HTTP/1.1\r\nHost: x\r\n" + accept + "\r\n");
+            const std::string headOnly = client.ReadAnswer(true);
+            EXPECT_EQ(withoutDate(split(headOnly).first), withoutDate(head))
+                << "the GET's head";
+            EXPECT_EQ(split(headOnly).second, "") << "no body";
+        }
+    }
+    RawClient refusal(server->Port());
+    refusal.Send("GET /nowhere HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n\r\n");
+    const std::string notFound = refusal.ReadAnswer();
+    EXPECT_EQ(StatusOf(notFound), 404);
+    EXPECT_EQ(notFound.find("Content-Encoding"), std::string::npos) << "only cached pages are kept encoded";
 }
 
 TEST_F(ProtocolTest, AChunkedFormWithinTheLimitIsRead)

@@ -1,5 +1,5 @@
 // Test support for the ranking server: fresh stores of every kind, a real server on a
-// loopback port, and score messages made the way the game makes them.
+// loopback port, score messages made the way the game makes them, and gzip decoded as a client decodes it.
 #pragma once
 
 #include "http_server.h"
@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 enum class StoreKind { Memory, Sqlite, Postgres };
@@ -73,3 +75,7 @@ private:
 
 // Limits that never get in a test's way (it sets its own to test them).
 RankingLimits OpenLimits();
+
+// The bytes a gzip stream holds, as a client decodes them; nullopt when it is not whole and
+// valid gzip.
+std::optional<std::string> Gunzipped(std::string_view gzip);

@@ -61,13 +61,41 @@ std::string Lower(std::string_view text)
     return out;
 }
 
+// The request's target without its query; an absolute target (as a client talking to a
+// proxy sends it) keeps only its path.
+std::string_view PathAndQueryOf(std::string_view target)
+{
+    if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://")) {
+        const size_t slash = target.find('/', target.find("//") + 2);
+        target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+    }
+    return target;
+}
+
+// The decoded path of a request's target.
+std::string PathOf(std::string_view target)
+{
+    target = PathAndQueryOf(target);
+    return PercentDecode(target.substr(0, target.find('?')), false);
+}
+
+// The request's target split into its decoded path and raw query.
+void SplitTarget(std::string_view target, HttpRequest* request)
+{
+    request->path = PathOf(target);
+    target = PathAndQueryOf(target);
+    const size_t mark = target.find('?');
+    if (mark != std::string_view::npos)
+        request->query = target.substr(mark + 1);
+}
+
 // Reads one request into an HttpRequest: the library checks the syntax, the framing
 // (Content-Length against Transfer-Encoding, chunks) and the byte limits; this counts the
 // fields and keeps the body.
 class RequestParser final : public http::basic_parser<true> {
 public:
     RequestParser(HttpRequest* request, const HttpServerLimits& limits)
-        : m_request(request), m_maxFields(limits.maxHeaderCount)
+        : m_request(request), m_limits(limits), m_maxFields(limits.maxHeaderCount)
     {
         eager(true);
         // The head's parts are measured before the library sees them (414 or 431); this only
@@ -86,6 +114,12 @@ private:
     {
         m_request->method.assign(method.data(), method.size());
         m_target.assign(target.data(), target.size());
+        // Known before any field, so a body over its path's limit is refused from its length.
+        if (m_limits.maxBodyBytesOfPath.empty())
+            return;
+        const auto own = m_limits.maxBodyBytesOfPath.find(PathOf(m_target));
+        if (own != m_limits.maxBodyBytesOfPath.end())
+            body_limit(own->second);
     }
 
     void on_response_impl(int, boost::beast::string_view, int, error_code& ec) override
@@ -148,6 +182,7 @@ private:
     void on_finish_impl(error_code&) override {}
 
     HttpRequest* m_request;
+    const HttpServerLimits& m_limits;
     size_t m_maxFields;
     size_t m_fields = 0;
     std::string m_target;
@@ -208,20 +243,6 @@ private:
     size_t m_lineEnd = std::string::npos;
     size_t m_scanned = 0;
 };
-
-// The request's target split into its decoded path and raw query; an absolute target (as a
-// client talking to a proxy sends it) keeps only its path.
-void SplitTarget(std::string_view target, HttpRequest* request)
-{
-    if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://")) {
-        const size_t slash = target.find('/', target.find("//") + 2);
-        target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
-    }
-    const size_t mark = target.find('?');
-    request->path = PercentDecode(target.substr(0, mark), false);
-    if (mark != std::string_view::npos)
-        request->query = target.substr(mark + 1);
-}
 
 void FillForm(HttpRequest* request)
 {

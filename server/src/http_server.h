@@ -83,6 +83,8 @@ using HttpLogger = std::function<void(const HttpRequest&, const HttpResponse&, d
 
 struct HttpServerLimits {
     size_t maxBodyBytes = 4096;          // larger bodies get 413
+    // Paths whose bodies have a limit of their own instead (the decoded path, no query).
+    std::map<std::string, size_t, std::less<>> maxBodyBytesOfPath;
     size_t maxRequestLineBytes = 8192;   // a longer request line gets 414
     size_t maxHeaderBytes = 16384;       // more header bytes than this get 431
     size_t maxHeaderCount = 100;         // more header fields than this get 431

@@ -114,9 +114,8 @@ int Serve(const ServerConfig& config, RideStore& store, const sigset_t& endSigna
             LogRequest(app.ClientFor(r), r, answer, ms);
         };
     }
-    HttpServerLimits http = config.http;
-    http.uncappedAddress = [&app](const std::string& address) { return app.IsTrustedProxy(address); };
-    HttpServer server([&app](const HttpRequest& r) { return app.Serve(r); }, logger, http);
+    HttpServer server([&app](const HttpRequest& r) { return app.Serve(r); }, logger,
+                      app.HttpLimits(config.http));
     std::string why;
     if (!server.Bind(config.listenHost, config.listenPort, &why)) {
         std::fprintf(stderr, "cannot listen on %s:%d: %s\n", config.listenHost.c_str(),

@@ -40,6 +40,16 @@ RankingApp::RankingApp(RideStore& store, CalendarClock clock, const RankingLimit
 {
 }
 
+HttpServerLimits RankingApp::HttpLimits(HttpServerLimits base) const
+{
+    for (const Route& route : RankingRoutes()) {
+        if (route.maxBodyBytes > 0)
+            base.maxBodyBytesOfPath[std::string(route.path)] = route.maxBodyBytes;
+    }
+    base.uncappedAddress = [this](const std::string& address) { return IsTrustedProxy(address); };
+    return base;
+}
+
 bool RankingApp::IsTrustedProxy(const std::string& address) const
 {
     return InAnyRange(m_trustedProxies, address);

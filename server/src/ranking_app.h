@@ -30,6 +30,10 @@ public:
     // the database's own error for the log.
     HttpResponse Serve(const HttpRequest& request);
 
+    // The HTTP layer's limits for this app: base, with the routes' own body limits, and the
+    // trusted proxies not held to the per-address connection cap.
+    HttpServerLimits HttpLimits(HttpServerLimits base) const;
+
     // Whether a peer is one of the trusted proxies (not held to the per-address connection
     // cap: it speaks for many clients).
     bool IsTrustedProxy(const std::string& address) const;

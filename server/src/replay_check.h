@@ -26,10 +26,13 @@ struct ReplayLimits {
     bool required = false; // unverified rides are refused
 };
 
-// Larger replays are refused before they are read. A ride's speed grows every tick, and after
-// two minutes the bull throws more often than anyone can answer: such a ride's replay is
-// about 1.5 KB, so 16 KiB is far beyond any ride a person can have.
-inline constexpr size_t kMaxReplayBytes = 16 * 1024;
+// Larger replays are refused before they are read (and by the HTTP layer before they are
+// held: the route's body limit). The bull's bucks stop coming faster at about 15 a second; a
+// rider who answers every one of them writes about 930 bytes a minute and can go on (a
+// person's ride, slower, about 400). 64 KiB holds an hour of that, past any ride a person
+// has, and is the most the game fetches of a replay, so every kept replay can be watched. The
+// format's own bound, 4,000,000 passes (about 17 hours), would be about 1 MB at that pace.
+inline constexpr size_t kMaxReplayBytes = 64 * 1024;
 
 // What refusals.h says for each.
 enum class ReplayError {

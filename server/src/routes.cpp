@@ -13,7 +13,7 @@ constexpr Route kRoutes[] = {
     {"GET", kApiPath, RankingApi},
     {"GET", kHealthPath, Health},
     {"GET", kMetricsPath, MetricsText},
-    {"POST", kReplayPath, ReceiveReplay},
+    {"POST", kReplayPath, ReceiveReplay, kMaxReplayBytes}, // the file, not a form
     {"GET", kReplayApiPath, DownloadReplay},
 };
 

@@ -11,6 +11,7 @@
 #include "ride_store.h"
 #include "score_intake.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -34,6 +35,7 @@ struct Route {
     std::string_view method;
     std::string_view path;
     RouteHandler handler;
+    size_t maxBodyBytes = 0; // a body limit of the path's own; 0: the server's, for forms
 };
 
 std::span<const Route> RankingRoutes();

@@ -139,7 +139,8 @@ constexpr ServerOption kOptions[] = {
      [](Config& c, Value, Count n, Error) { c.limits.pageCacheMs = static_cast<int64_t>(n); return true; },
      [](const Config& c) { return Number(static_cast<Count>(c.limits.pageCacheMs)); }},
     {"--max-body-bytes", OptionType::Number, "N", 1, 1 << 24,
-     "larger request bodies get 413; a registration form is a few hundred bytes",
+     "larger request bodies get 413; a registration form is a few hundred bytes "
+     "(a replay posted to /cgi-bin/ranking/replay may have 64 KiB)",
      [](Config& c, Value, Count n, Error) { c.http.maxBodyBytes = n; return true; },
      [](const Config& c) { return Number(c.http.maxBodyBytes); }},
     {"--request-timeout-ms", OptionType::Number, "N", 100, 600'000,

@@ -5,6 +5,7 @@
 #include "http_server.h"
 #include "ranking_app.h"
 #include "ranking_page.h"
+#include "replay_handlers.h"
 #include "ride_store_memory.h"
 #include "server_test_support.h"
 
@@ -138,7 +139,7 @@ protected:
                 std::lock_guard lock(logMutex);
                 log.push_back({response.status, response.logNote});
             },
-            limits);
+            app->HttpLimits(limits));
         ASSERT_TRUE(server->Bind("127.0.0.1", 0));
         serving = std::thread([this] { server->Run(); });
     }
@@ -193,6 +194,13 @@ std::string Post(const std::string& headers, const std::string& body)
            "Content-Type: application/x-www-form-urlencoded\r\n" + headers + "\r\n" + body;
 }
 
+// A replay posted as the game posts one (the message left out: the limit comes first).
+std::string ReplayPost(const std::string& headers, const std::string& body)
+{
+    return std::string("POST ") + kReplayPath + "?Z00 HTTP/1.1\r\nHost: x\r\n"
+           "Content-Type: application/octet-stream\r\n" + headers + "\r\n" + body;
+}
+
 std::string Chunk(const std::string& data)
 {
     char size[16];
@@ -228,6 +236,15 @@ TEST_F(ProtocolTest, RefusedRequestsGetTheirStatusStoreNothingAndAreLogged)
          {"GET / HTTP/1.1\r\n", "X-Big: " + std::string(17'000, 'b')}, 431, "header too large"},
         {"a 10 GB Content-Length, refused before its body",
          {Post("Content-Length: 10000000000\r\n", "Z=")}, 413, "body over the limit"},
+        {"a form over 4 KiB, refused before its body",
+         {Post("Content-Length: 4097\r\n", "Z=")}, 413, "body over the limit"},
+        {"a replay over its own limit, refused before its body",
+         {ReplayPost("Content-Length: " + std::to_string(kMaxReplayBytes + 1) + "\r\n", "MRRP")},
+         413, "body over the limit"},
+        {"a chunked replay counted against its own limit as it comes",
+         {ReplayPost("Transfer-Encoding: chunked\r\n", Chunk(std::string(kMaxReplayBytes - 10, 'r'))),
+          Chunk(std::string(20, 'r')), "0\r\n\r\n"},
+         413, "body over the limit"},
         {"a chunked body counted as it comes",
          {Post("Transfer-Encoding: chunked\r\n", Chunk(Registration())),
           Chunk("&pad=" + std::string(3000, 'p')), Chunk(std::string(3000, 'p')), "0\r\n\r\n"},

@@ -136,7 +136,8 @@ RankingLimits OpenLimits()
 
 LoopbackServer::LoopbackServer(RideStore& store, CalendarClock clock, const RankingLimits& limits)
     : m_app(store, std::move(clock), limits),
-      m_server([this](const HttpRequest& r) { return m_app.Serve(r); }, nullptr, HttpServerLimits{})
+      m_server([this](const HttpRequest& r) { return m_app.Serve(r); }, nullptr,
+               m_app.HttpLimits(HttpServerLimits{}))
 {
     if (!m_server.Bind("127.0.0.1", 0))
         ADD_FAILURE() << "cannot bind a loopback port";

@@ -53,9 +53,10 @@ Replay RideBy(const InstallToken& token, uint32_t rideMs = 12'000, uint32_t seed
 
 class VerifiedRides : public StoreTest {
 protected:
-    void Start(bool required, uint32_t pressLimit = 20)
+    void Start(bool required, uint32_t pressLimit = 20, uint32_t maxRideMs = IntakeLimits{}.maxRideMs)
     {
         RankingLimits limits = OpenLimits();
+        limits.intake.maxRideMs = maxRideMs;
         limits.replay.required = required;
         limits.replay.maxPressesPerSecond = pressLimit;
         server = std::make_unique<LoopbackServer>(*fresh->store, clock.Get(), limits);
@@ -132,6 +133,41 @@ TEST_P(VerifiedRides, ARecordedRideIsPlayedBackMarkedAndCanBeDownloaded)
     EXPECT_TRUE(fresh->store->Find(TokenText(token)).value().ride.verified);
     EXPECT_EQ(fresh->store->ReplayOf(id), replay);
     EXPECT_EQ(AnswerOf(client->Get(std::string(kReplayApiPath) + "?player=0000000000000000")).status, 404);
+}
+
+// The longest replay the server takes (an hour of answering every buck, for a server that
+// takes rides that long) is played back and kept like any other; a longer one is refused as
+// too large before it is read.
+TEST_P(VerifiedRides, AReplayUpToItsLimitIsPlayedBackAndKeptAndALargerOneRefused)
+{
+    Start(/*required=*/true, 20, /*maxRideMs=*/3 * 3600'000);
+    const InstallToken token = TokenOf(8);
+    // The longest ride of the harness whose replay fits: its replay grows with the ride.
+    uint32_t fits = 30 * 60'000, over = 120 * 60'000;
+    ASSERT_GT(WriteReplay(RideBy(token, over)).size(), kMaxReplayBytes);
+    while (over - fits > 1000) {
+        const uint32_t middle = fits + (over - fits) / 2;
+        (WriteReplay(RideBy(token, middle)).size() <= kMaxReplayBytes ? fits : over) = middle;
+    }
+    const Replay ride = RideBy(token, fits);
+    const std::string replay = BytesOf(WriteReplay(ride));
+    ASSERT_LE(replay.size(), kMaxReplayBytes);
+    ASSERT_GT(replay.size(), kMaxReplayBytes - 64) << "just under the limit";
+    const std::string message = MessageFor(ride.finalMs, token);
+
+    const Replay longer = RideBy(token, over);
+    const Answer refused = Upload(MessageFor(longer.finalMs, token), BytesOf(WriteReplay(longer)));
+    EXPECT_EQ(refused.status, 413) << refused.body;
+
+    const Answer uploaded = Upload(message, replay);
+    ASSERT_EQ(uploaded.status, 200) << uploaded.body;
+    const std::string receipt = uploaded.body.substr(0, uploaded.body.find('\n'));
+    ASSERT_EQ(Register(message, receipt).status, 303);
+    const RankedRide row = fresh->store->Find(TokenText(token)).value();
+    EXPECT_TRUE(row.ride.verified);
+    EXPECT_EQ(row.ride.timeMs, ride.finalMs);
+    EXPECT_EQ(fresh->store->ReplayOf(row.ride.publicId), replay);
+    EXPECT_EQ(Rows(), 1);
 }
 
 // What a forger sends instead of the ride's own replay.
@@ -237,7 +273,7 @@ TEST_P(VerifiedRides, EveryBadReplayIsAClearRefusalThatKeepsNothing)
         };
     };
     const BadInput cases[] = {
-        {"too large", [](const Replay&) { return std::string(20'000, 'x'); }, "", 413, ""},
+        {"too large", [](const Replay&) { return std::string(kMaxReplayBytes + 1, 'x'); }, "", 413, ""},
         {"empty", [](const Replay&) { return std::string(); }, "", 400, "no replay"},
         {"truncated", [&](const Replay&) { return good.substr(0, good.size() - 7); }, "", 400,
          "cannot be read"},

@@ -57,7 +57,7 @@ int CMgApp::InitInstance()
         return 0;
     m_cursor = std::make_unique<platform::QtCursorControl>(frame->View());
     platform::setCursorControl(m_cursor.get());
-    if (!m_guard.Acquire(frame->Info().code.c_str(), frame, 1))
+    if (!m_guard.Acquire(frame->Info().code.c_str(), frame, 1, m_strReplayToPassOn))
         return 0;
     // Only the copy that holds the lock may tell leftovers from the files of a running copy.
     CAssetArchive::SweepLeftovers();

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace platform {
 class QtCursorControl;
@@ -26,8 +27,13 @@ public:
     CMgApp();
     ~CMgApp() override;
 
-    // FALSE ends the program before the loop starts (no message is shown).
+    // FALSE ends the program before the loop starts (no message is shown, but a later copy
+    // says what became of the replay it passed on). Then LaterCopyExitCode is the exit code.
     int InitInstance();
+    int LaterCopyExitCode() const { return m_guard.LaterCopyExitCode(); }
+    // The command line's replay (absolute path or URL), set before InitInstance: a later copy
+    // passes it on to the running one.
+    void PassOnReplay(std::string replay) { m_strReplayToPassOn = std::move(replay); }
 
     // Makes an existing frame the main window instead of InitInstance (tests).
     void AdoptMainFrame(CMgFrame* frame) { m_pMainWnd = frame; }
@@ -63,6 +69,7 @@ private:
     void TrackHeldKeys(QEvent* event);
 
     CInstanceGuard m_guard;
+    std::string m_strReplayToPassOn;
     QPointer<CMgFrame> m_pMainWnd;
     uint32_t m_last = 0;          // clock reading of the last frame check that stepped
     bool m_quit = false;

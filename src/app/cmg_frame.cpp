@@ -251,8 +251,7 @@ void CMgFrame::OnStartGame()
     LoadAccelTable();
     m_bActive = 1;
     m_bStarted = 1;
-    if (!m_strReplayToWatch.empty())
-        WatchReplayFile(std::exchange(m_strReplayToWatch, std::string()));
+    WatchWaitingReplay();
 }
 
 void CMgFrame::ForwardPaletteMessage(platform::WindowMessage message, const void* changedBy)
@@ -368,6 +367,7 @@ void CMgFrame::SetRunState(int request)
         if (!m_bWatchRun)
             m_record.totalPlayMs += platform::nowMs() - m_dwRunStart;
         m_bWatchRun = false;
+        WatchWaitingReplayLater();
         break;
     case kRequestStart:
         if (m_nRunState != kRunStopped)
@@ -407,6 +407,7 @@ void CMgFrame::ReportResult(const char* text, uint32_t ms)
 {
     m_strResult = text ? text : "";
     m_dwResultMs = ms;
+    m_bResultPending = true;
     platform::postPlainEvent(this, platform::kEventRideResult);
 }
 
@@ -414,11 +415,14 @@ void CMgFrame::OnRideResult()
 {
     if (m_bDestroyed)
         return;
+    m_bResultPending = false;
     // The dialog is built only for a result that placed: building it takes a frame or more.
     const MgInfoRecord before = m_record;
     const int rank = PlaceResult(&m_record, m_strResult.c_str(), m_dwResultMs);
-    if (rank < 0)
+    if (rank < 0) {
+        WatchWaitingReplayLater();
         return;
+    }
     // The rows move down when the ride took a row that was filled.
     KeepPlacedRide(rank, before.ranking[rank].timeText[0] != '\0');
     CMgNameDlg dlg(this, m_record, m_info, rank);
@@ -501,6 +505,7 @@ void CMgFrame::SetPauseCheck(int check)
 
 void CMgFrame::SuspendForModal()
 {
+    ++m_nModalDepth;
     if (!m_bActive)
         return;
     if (m_nRunState == kRunStopped) {
@@ -516,6 +521,9 @@ void CMgFrame::SuspendForModal()
 
 void CMgFrame::ResumeAfterModal()
 {
+    --m_nModalDepth;
+    // What the action's caller does next (a row chosen in the records dialog) comes first.
+    WatchWaitingReplayLater();
     if (m_bActive) {
         if (m_bResumeAfterModal) {
             TogglePauseButton();

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,12 @@ public:
     // that cannot be watched is refused with a message saying why. Before the game has
     // started it waits for the start.
     void WatchReplayFile(const std::string& path);
+    // A replay another copy passed on (an absolute path or a URL): watched as WatchReplayFile
+    // does as soon as the game is free -- started, at the title, no dialog open, no window
+    // move under way. A ride (or a watch) under way is never cut for it: it waits for the
+    // ride to end and the ride's dialogs to close. The latest request replaces one still
+    // waiting. True when it is watched at once, false when it waits.
+    bool WatchWhenFree(const std::string& path);
     static constexpr int kReplayFetchMs = 10'000;
     static constexpr size_t kMaxReplayFetchBytes = 64 * 1024; // any ride's replay is far smaller
     void EndWatching();
@@ -200,9 +207,17 @@ private:
 
     CReplayShelf m_replays;       // the top ten's kept rides
     bool m_bWatchRun = false;     // the run going is a replay being watched
-    std::string m_strReplayToWatch; // --replay: the file watched once the game has started
+    // --replay, or a later copy's: the file watched once the game is free to watch it
+    std::string m_strReplayToWatch;
+    std::optional<Replay> m_waitingReplay; // fetched while the game was busy
+    int m_nModalDepth = 0;        // modal actions under way (SuspendForModal .. ResumeAfterModal)
+    bool m_bResultPending = false; // a ride's result is posted and not yet handled
     void WatchReplayBytes(const std::string& source, const std::vector<uint8_t>& bytes);
     void RefuseReplay(const std::string& why);
+    bool IsFreeToWatch() const;
+    // Watches what waits when the game is free; the Later form after the handling under way.
+    void WatchWaitingReplay();
+    void WatchWaitingReplayLater();
 
     std::vector<QShortcut*> m_accelerators;
     bool m_bDestroyed = false;

@@ -1,9 +1,10 @@
 // The main frame's part in kept rides: a placed ride's replay laid beside the record, and a
-// kept ride watched again (from the records dialog or --replay).
+// kept ride watched again (from the records dialog, --replay, or a later copy's --replay).
 #include "app/cmg_frame.h"
 
 #include "app/cmg_view.h"
 #include "game/ride_recording.h"
+#include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/open_url.h"
 #include "platform/web_request.h"
@@ -11,7 +12,7 @@
 #include "replay/replay_reader.h"
 #include "replay/replay_writer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -112,7 +113,51 @@ void CMgFrame::WatchReplayBytes(const std::string& source, const std::vector<uin
         RefuseReplay(source + ": " + fault);
         return;
     }
+    // A fetch takes a while: a ride may have begun meanwhile. Then the ride is played out and
+    // the replay waits, unless a later request waits already.
+    if (!IsFreeToWatch()) {
+        if (m_strReplayToWatch.empty())
+            m_waitingReplay = read.replay;
+        return;
+    }
     WatchReplay(read.replay);
+}
+
+bool CMgFrame::WatchWhenFree(const std::string& path)
+{
+    m_strReplayToWatch = path;
+    m_waitingReplay.reset();
+    const bool now = IsFreeToWatch();
+    platform::debugOutput("replay passed on: " + path + (now ? "\n" : ", waiting for the title\n"));
+    // Not from here: a refusal's message box would keep the other copy from its answer.
+    WatchWaitingReplayLater();
+    return now;
+}
+
+bool CMgFrame::IsFreeToWatch() const
+{
+    // A ride that has just ended is over only once its result is placed and named.
+    return IsStarted() && m_nRunState == kRunStopped && !m_bResultPending && m_nModalDepth == 0 &&
+           !QApplication::activeModalWidget();
+}
+
+void CMgFrame::WatchWaitingReplay()
+{
+    if (!IsFreeToWatch())
+        return;
+    if (m_waitingReplay) {
+        const Replay replay = *std::exchange(m_waitingReplay, std::nullopt);
+        WatchReplay(replay);
+    } else if (!m_strReplayToWatch.empty()) {
+        WatchReplayFile(std::exchange(m_strReplayToWatch, std::string()));
+    }
+}
+
+void CMgFrame::WatchWaitingReplayLater()
+{
+    if (!m_waitingReplay && m_strReplayToWatch.empty())
+        return;
+    QMetaObject::invokeMethod(this, [this] { WatchWaitingReplay(); }, Qt::QueuedConnection);
 }
 
 void CMgFrame::RefuseReplay(const std::string& why)

@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include <filesystem>
+#include <system_error>
+
 #ifndef MG_VERSION
 #error "MG_VERSION is set by the build from the project's version"
 #endif
@@ -15,7 +18,8 @@ constexpr const char* kHelpText =
     "  --version   show the version and end\n"
     "  --replay FILE|URL\n"
     "              watch the ride kept in FILE again (Esc or a click ends it), then play;\n"
-    "              an http(s) URL is fetched first (a ranking's /api/replay?player=ID)\n"
+    "              an http(s) URL is fetched first (a ranking's /api/replay?player=ID);\n"
+    "              when the game already runs, that copy watches it, after a ride under way\n"
     "\n"
     "Keys: F5 or a click on the picture starts a ride, F6 pauses, F7 stops, F8 shows the\n"
     "top ten, F9 the help page, F10 the about box, ESC ends the game.\n"
@@ -40,6 +44,17 @@ std::string printable(const std::string& text)
     return out;
 }
 
+MgCommandLine refused(const std::string& error)
+{
+    MgCommandLine result;
+    result.run = false;
+    result.exitCode = 2;
+    result.error = "miron-rodeo: " + error + "\n";
+    return result;
+}
+
+bool isUrl(const std::string& name) { return name.find("://") != std::string::npos; }
+
 } // namespace
 
 MgCommandLine mgReadCommandLine(const std::vector<std::string>& args)
@@ -58,21 +73,34 @@ MgCommandLine mgReadCommandLine(const std::vector<std::string>& args)
                    result.replayFile.empty()) {
             result.replayFile = args[++i];
         } else if (arg == "--replay") {
-            result.run = false;
-            result.exitCode = 2;
-            result.error = "miron-rodeo: --replay needs one file (see miron-rodeo --help)\n";
-            return result;
+            return refused("--replay needs one file (see miron-rodeo --help)");
         } else {
-            result.run = false;
-            result.exitCode = 2;
-            result.error = "miron-rodeo: unknown argument '" + printable(arg) + "' (see miron-rodeo --help)\n";
-            return result;
+            return refused("unknown argument '" + printable(arg) + "' (see miron-rodeo --help)");
         }
     }
+    // A path names the same file wherever it is read: in this copy, or in the copy already
+    // running, which has its own current folder. A URL stays as it is.
+    if (!result.replayFile.empty() && !isUrl(result.replayFile)) {
+        std::error_code failed;
+        const std::filesystem::path absolute = std::filesystem::absolute(result.replayFile, failed);
+        if (failed)
+            return refused("--replay " + printable(result.replayFile) + ": " + failed.message());
+        result.replayFile = absolute.string();
+    }
+    if (result.replayFile.size() > kMaxReplayNameBytes)
+        return refused("--replay: a name of at most " + std::to_string(kMaxReplayNameBytes) +
+                       " bytes");
     if (!infoOnly)
         return result;
     // As with other programs, --help wins over --version.
     result.run = false;
     result.output = help ? kHelpText : std::string("miron-rodeo ") + MG_VERSION + "\n";
     return result;
+}
+
+MgCommandLine mgReadPassedOnReplay(const std::string& name)
+{
+    if (!name.empty() && !isUrl(name) && !std::filesystem::path(name).is_absolute())
+        return refused("--replay " + printable(name) + ": not an absolute path");
+    return mgReadCommandLine({"--replay", name});
 }

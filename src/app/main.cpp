@@ -84,8 +84,9 @@ int main(int argc, char** argv)
             app.PostQuitMessage(0);
     };
     platform::setTerminationAction(terminate);
+    app.PassOnReplay(commandLine.replayFile);
     if (!app.InitInstance())
-        return 0;
+        return app.LaterCopyExitCode();
     if (!commandLine.replayFile.empty())
         app.MainFrame()->WatchReplayFile(commandLine.replayFile);
     running = true;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -52,10 +54,16 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse)
 
 TEST(CommandLine, ReplayNamesOneFileToWatch)
 {
+    const std::string here = std::filesystem::current_path().string();
     const MgCommandLine watch = mgReadCommandLine({"--replay", "ride.replay"});
     EXPECT_TRUE(watch.run);
-    EXPECT_EQ(watch.replayFile, "ride.replay");
-    EXPECT_EQ(mgReadCommandLine({"--replay", "--help"}).replayFile, "--help")
+    EXPECT_EQ(watch.replayFile, here + "/ride.replay")
+        << "a relative path is made absolute, so that the copy already running finds it too";
+    EXPECT_EQ(mgReadCommandLine({"--replay", "/x/../y.replay"}).replayFile, "/x/../y.replay");
+    EXPECT_EQ(mgReadCommandLine({"--replay", "https://h/api/replay?player=0f"}).replayFile,
+              "https://h/api/replay?player=0f")
+        << "a URL stays as it is";
+    EXPECT_EQ(mgReadCommandLine({"--replay", "--help"}).replayFile, here + "/--help")
         << "what follows --replay is the file, whatever it is called";
     const char* needsAFile = "miron-rodeo: --replay needs one file (see miron-rodeo --help)\n";
     for (const std::vector<std::string>& args :
@@ -67,6 +75,54 @@ TEST(CommandLine, ReplayNamesOneFileToWatch)
         EXPECT_EQ(refused.error, needsAFile) << args.size() << " arguments";
     }
     EXPECT_FALSE(mgReadCommandLine({"--replay", "a.replay", "--version"}).run);
+    const MgCommandLine tooLong =
+        mgReadCommandLine({"--replay", "/" + std::string(kMaxReplayNameBytes, 'a')});
+    EXPECT_FALSE(tooLong.run);
+    EXPECT_EQ(tooLong.error, "miron-rodeo: --replay: a name of at most 4096 bytes\n");
+    EXPECT_TRUE(mgReadCommandLine({"--replay", "/" + std::string(kMaxReplayNameBytes - 1, 'a')}).run);
+}
+
+TEST(CommandLine, ARelativeReplayFromAFolderThatIsGoneIsRefused)
+{
+    const std::filesystem::path back = std::filesystem::current_path();
+    const std::filesystem::path gone = std::filesystem::temp_directory_path() / "mg-gone-folder";
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    const MgCommandLine relative = mgReadCommandLine({"--replay", "a.replay"});
+    const MgCommandLine absolute = mgReadCommandLine({"--replay", "/a.replay"});
+    std::filesystem::current_path(back);
+    EXPECT_FALSE(relative.run);
+    EXPECT_EQ(relative.exitCode, 2);
+    EXPECT_EQ(relative.error.rfind("miron-rodeo: --replay a.replay: ", 0), 0u) << relative.error;
+    EXPECT_EQ(absolute.replayFile, "/a.replay");
+}
+
+TEST(CommandLine, AReplayPassedOnIsCheckedAsTheCommandLineIsAndMustBeAbsolute)
+{
+    const struct {
+        const char* name;
+        std::string replay;
+        const char* watched; // nullptr: refused
+        const char* error;
+    } cases[] = {
+        {"an absolute path", "/home/ann/a.replay", "/home/ann/a.replay", ""},
+        {"a URL", "http://h:8611/api/replay?player=1", "http://h:8611/api/replay?player=1", ""},
+        {"a relative path: the other copy's folder is not known here", "a.replay", nullptr,
+         "miron-rodeo: --replay a.replay: not an absolute path\n"},
+        {"control characters in a refused name stay on one line", "a\nb", nullptr,
+         "miron-rodeo: --replay a?b: not an absolute path\n"},
+        {"empty", "", nullptr, "miron-rodeo: --replay needs one file (see miron-rodeo --help)\n"},
+        {"too long", "/" + std::string(kMaxReplayNameBytes, 'a'), nullptr,
+         "miron-rodeo: --replay: a name of at most 4096 bytes\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MgCommandLine read = mgReadPassedOnReplay(c.replay);
+        EXPECT_EQ(read.run, c.watched != nullptr);
+        EXPECT_EQ(read.replayFile, c.watched ? c.watched : "");
+        EXPECT_EQ(read.error, c.error);
+    }
 }
 
 TEST(CommandLine, HelpNamesTheKeysAndWhereTheRecordLives)

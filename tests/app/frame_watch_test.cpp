@@ -1,7 +1,9 @@
 // Watching a kept ride in the frame: it runs as a ride with the "REPLAY" mark, adds no play
 // time, and Esc or a press on the picture ends it (the game goes on at the title, the press
 // is no click of a ride); no watch cuts a ride short; a file that cannot be watched is
-// refused with a message saying why.
+// refused with a message saying why. A replay another copy passes on is watched at once at
+// the title, and otherwise waits -- for a ride, a watch or a dialog under way to end -- and
+// is then watched.
 #include "app/cmg_frame.h"
 #include "app/cmg_view.h"
 #include "platform/clock.h"
@@ -13,8 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -98,6 +105,129 @@ TEST_F(FrameWatchTest, AFileThatCannotBeWatchedIsRefusedWithTheReason)
     good.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     good.close();
     frame->WatchReplayFile(good.fileName().toStdString());
+    EXPECT_TRUE(frame->IsWatching());
+}
+
+// A later copy's --replay, as the instance guard hands it to the frame.
+class FramePassedOnTest : public FrameWatchTest {
+protected:
+    std::string Kept(const char* name, const Replay& replay)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::vector<uint8_t> bytes = WriteReplay(replay);
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return path.toStdString();
+    }
+    // What the event loop does next: the frame watches what waits from there.
+    static void Settle() { QCoreApplication::sendPostedEvents(); }
+
+    QTemporaryDir dir;
+    test::MessageBoxRecorder boxes;
+};
+
+TEST_F(FramePassedOnTest, ItIsWatchedAtOnceAtTheTitleAndAfterWhatIsUnderWayOtherwise)
+{
+    const struct {
+        const char* name;
+        std::function<void(CMgFrame*, const Replay&)> busy; // nullptr: at the title
+        std::function<void(CMgFrame*)> end;
+    } cases[] = {
+        {"at the title", nullptr, nullptr},
+        {"a ride under way", [](CMgFrame* f, const Replay&) { f->SetRunState(kRequestStart); },
+         [](CMgFrame* f) { f->SetRunState(kRequestStop); }},
+        {"a ride paused",
+         [](CMgFrame* f, const Replay&) {
+             f->SetRunState(kRequestStart);
+             f->TogglePauseButton();
+         },
+         [](CMgFrame* f) { f->OnCommand(kCmdStop); }},
+        {"a dialog open at the title", [](CMgFrame* f, const Replay&) { f->SuspendForModal(); },
+         [](CMgFrame* f) { f->ResumeAfterModal(); }},
+        {"another replay watched", [](CMgFrame* f, const Replay& r) { f->WatchReplay(r); },
+         [](CMgFrame* f) { f->EndWatching(); }},
+    };
+    replaytest::BotPlan otherPlan;
+    otherPlan.rideMs = 4'000;
+    const Replay other = replaytest::BotRide(otherPlan);
+    const std::string path = Kept("passed on.replay", ride);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.busy)
+            c.busy(frame, other);
+        const int runState = frame->GetRunState();
+        EXPECT_EQ(frame->WatchWhenFree(path), c.busy == nullptr);
+        Settle();
+        if (c.busy) {
+            EXPECT_EQ(frame->GetRunState(), runState) << "what was under way goes on";
+            c.end(frame);
+            Settle();
+        }
+        // What was under way has ended, so a watch going now is the one passed on.
+        EXPECT_TRUE(frame->IsWatching());
+        EXPECT_TRUE(boxes.boxes.empty());
+        frame->EndWatching();
+        Settle();
+        EXPECT_FALSE(frame->IsWatching()) << "it was watched once";
+    }
+}
+
+TEST_F(FramePassedOnTest, TheLatestRequestReplacesOneStillWaiting)
+{
+    frame->SetRunState(kRequestStart);
+    EXPECT_FALSE(frame->WatchWhenFree(Kept("first.replay", ride)));
+    EXPECT_FALSE(frame->WatchWhenFree(dir.filePath("second.replay").toStdString()));
+    frame->SetRunState(kRequestStop);
+    Settle();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "only the latest is tried";
+    EXPECT_NE(boxes.boxes[0].text.find("second.replay"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_FALSE(frame->IsWatching());
+    Settle();
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+// The request's own try comes before the ride's result here, as it does when the ride
+// ends in the step right after the request came.
+TEST_F(FramePassedOnTest, APlacedRideHasItsNameEntryBeforeTheWatch)
+{
+    frame->SetRunState(kRequestStart);
+    EXPECT_FALSE(frame->WatchWhenFree(Kept("passed on.replay", ride)));
+    // The ride ends as the game ends it: the result, then the stop.
+    frame->ReportResult("  3.200", 3200);
+    frame->SetRunState(kRequestStop);
+    bool watchingDuringTheDialog = true;
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++dialogs;
+            watchingDuringTheDialog = frame->IsWatching();
+            modal->close();
+        }
+    });
+    closer.start(10);
+    Settle();
+    closer.stop();
+    EXPECT_EQ(dialogs, 1) << "the name entry";
+    EXPECT_FALSE(watchingDuringTheDialog);
+    EXPECT_STREQ(frame->Record().ranking[0].timeText, "  3.200");
+    Settle();
+    EXPECT_TRUE(frame->IsWatching());
+}
+
+TEST_F(FramePassedOnTest, ARideThatDoesNotPlaceIsFollowedByTheWatch)
+{
+    for (RankEntry& entry : CMgFrameTestAccess::Record(*frame).ranking) {
+        std::strcpy(entry.timeText, " 50.000");
+        entry.timeMs = 50000;
+    }
+    frame->SetRunState(kRequestStart);
+    EXPECT_FALSE(frame->WatchWhenFree(Kept("passed on.replay", ride)));
+    frame->ReportResult("  3.200", 3200);
+    frame->SetRunState(kRequestStop);
+    Settle();
+    Settle();
     EXPECT_TRUE(frame->IsWatching());
 }
 

@@ -81,6 +81,16 @@ client_origin() {
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
 }
 
+# mark_white WIN: pure white pixels where the "REPLAY" mark stands (bottom left of the picture
+# at 1x; needs imagemagick).
+mark_white() {
+  local shot=$e2e_home/mark.png x y
+  read -r x y < <(client_origin "$1")
+  import -window root -crop "96x22+$((x + 4))+$((y + 36 + 276))" +repage "$shot"
+  convert "$shot" -alpha off -fill black +opaque "#FFFFFF" -fill white -opaque "#FFFFFF" \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+
 # window_size ID: prints "WIDTH HEIGHT" of the window's client area.
 window_size() {
   xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'

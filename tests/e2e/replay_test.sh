@@ -21,15 +21,6 @@ wait_line() {
   return 1
 }
 
-# mark_white WIN: pure white pixels where the "REPLAY" mark stands (bottom left).
-mark_white() {
-  local shot=$e2e_home/mark.png origin x y
-  read -r x y < <(client_origin "$1")
-  import -window root -crop "96x22+$((x + 4))+$((y + 36 + 276))" +repage "$shot"
-  convert "$shot" -alpha off -fill black +opaque "#FFFFFF" -fill white -opaque "#FFFFFF" \
-    -format "%[fx:round(mean*w*h)]" info:
-}
-
 start_game
 win=$(wait_window "$game_pid" 20) || fail "no game window appeared"
 wait_assets 30 || fail "the game did not start"

@@ -3,11 +3,15 @@
 #include "records/core/score_message.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 httplib::Client ClientOf(int port)
@@ -16,8 +20,42 @@ httplib::Client ClientOf(int port)
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
     client.set_read_timeout(10);
+    client.set_decompress(false); // a gzip answer is taken as it came
     return client;
 }
+
+namespace {
+
+// User and system CPU of a process so far, in seconds; 0 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // After "pid (name) ", whose name may hold spaces: state is field 3, utime 14, stime 15.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        else if (i == 15)
+            stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double CpuOf(const std::vector<LaunchedServer>& servers)
+{
+    double seconds = 0;
+    for (const LaunchedServer& server : servers)
+        seconds += ProcessCpuSeconds(server.pid);
+    return seconds;
+}
+
+} // namespace
 
 Throughput ClosedLoop(const std::vector<int>& ports, int threads, const Request& request,
                       double seconds, size_t maxRequests, size_t firstIndex)
@@ -42,6 +80,20 @@ Throughput ClosedLoop(const std::vector<int>& ports, int threads, const Request&
         thread.join();
     const std::chrono::duration<double> spent = Clock::now() - start;
     return {done / spent.count(), done, failed};
+}
+
+Throughput ClosedLoopOn(const std::vector<LaunchedServer>& servers, int threads,
+                        const Request& request, double seconds, size_t maxRequests,
+                        size_t firstIndex)
+{
+    std::vector<int> ports;
+    for (const LaunchedServer& server : servers)
+        ports.push_back(server.port);
+    const double cpuBefore = CpuOf(servers);
+    Throughput t = ClosedLoop(ports, threads, request, seconds, maxRequests, firstIndex);
+    if (t.done > 0)
+        t.serverCpuUs = (CpuOf(servers) - cpuBefore) * 1e6 / static_cast<double>(t.done);
+    return t;
 }
 
 Latency FixedRate(int port, const Request& request, double rate, double seconds, int connections,
@@ -84,6 +136,13 @@ bool Read(httplib::Client& client, const std::string& target)
     return result && result->status == 200;
 }
 
+bool ReadGzip(httplib::Client& client, const std::string& target, bool expectGzip)
+{
+    const httplib::Result result = client.Get(target, {{"Accept-Encoding", "gzip, deflate, br"}});
+    return result && result->status == 200 &&
+           (result->get_header_value("Content-Encoding") == "gzip") == expectGzip;
+}
+
 bool RegisterRide(httplib::Client& client, uint32_t tick, uint32_t ms)
 {
     char text[16];
@@ -118,8 +177,11 @@ int RunCommand(const std::vector<std::string>& args)
 
 void PrintThroughput(const char* what, const char* measure, const Throughput& t)
 {
-    std::printf("%-10s %-28s %10.0f /s   (%zu done, %zu failed)\n", what, measure, t.perSecond,
-                t.done, t.failed);
+    char cpu[48] = "";
+    if (t.serverCpuUs > 0)
+        std::snprintf(cpu, sizeof cpu, "  %7.1f us server CPU a request", t.serverCpuUs);
+    std::printf("%-10s %-28s %10.0f /s%s   (%zu done, %zu failed)\n", what, measure, t.perSecond,
+                cpu, t.done, t.failed);
 }
 
 void PrintLatency(const char* what, const char* measure, const Latency& l, double rate)

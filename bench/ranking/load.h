@@ -27,12 +27,20 @@ struct Throughput {
     double perSecond = 0;
     size_t done = 0;
     size_t failed = 0;
+    double serverCpuUs = 0; // the servers' CPU (user and system) per request done; 0: not measured
 };
 
 // Each thread sends its next request as soon as the last one is answered, spread over the
 // ports, for at most `seconds` and `maxRequests`.
 Throughput ClosedLoop(const std::vector<int>& ports, int threads, const Request& request,
                       double seconds, size_t maxRequests, size_t firstIndex = 0);
+
+// ClosedLoop on these server processes' ports, with the CPU they spent meanwhile (from
+// /proc/PID/stat) per request done: a figure that the clients' share of a loaded machine
+// changes far less than the rate.
+Throughput ClosedLoopOn(const std::vector<LaunchedServer>& servers, int threads,
+                        const Request& request, double seconds, size_t maxRequests,
+                        size_t firstIndex = 0);
 
 struct Latency {
     double p50Ms = 0;
@@ -48,6 +56,8 @@ Latency FixedRate(int port, const Request& request, double rate, double seconds,
 
 // GET of a target; true for a 200.
 bool Read(httplib::Client& client, const std::string& target);
+// GET of a target as a browser asks, accepting gzip; true for a 200 in the encoding expected.
+bool ReadGzip(httplib::Client& client, const std::string& target, bool expectGzip);
 
 // Registration of a player of its own (token tick), with a ride of ms; true for the 303 to
 // the page that holds the row.

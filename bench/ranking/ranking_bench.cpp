@@ -1,9 +1,11 @@
 // Load on the ranking server over loopback, for SQLite and for PostgreSQL, beside the bare
 // HTTP layer (the limit) and a bare cpp-httplib server (the reference the layer replaced):
-// registrations per second, page reads per second, p50/p99 latency at a fixed offered rate
-// (also spread over 32 and over 64 connections), and page reads and registrations from 1, 2
-// and 4 server processes on one PostgreSQL. Every phase is bounded in requests and in
-// seconds. The growth with the number of players is bench_ranking_growth's.
+// registrations per second, page reads per second as a browser asks (gzip accepted) and as
+// a client that takes the page as it is, each with the server's CPU a request, p50/p99
+// latency at a fixed offered rate (also spread over 32 and over 64 connections), and page
+// reads and registrations from 1, 2 and 4 server processes on one PostgreSQL. Every phase is
+// bounded in requests and in seconds; the read phases that the goals compare last seconds.
+// The growth with the number of players is bench_ranking_growth's.
 //   bench_ranking SERVER BARE_SERVER BARE_HTTPLIB_SERVER PG_CLUSTER_SCRIPT
 //
 // [SECTION] phases      this bench's requests and bounds over load.h
@@ -21,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -28,6 +31,11 @@ namespace {
 constexpr int kClientThreads = 8;
 constexpr double kPhaseSeconds = 3.0;
 constexpr size_t kPhaseRequests = 60'000;
+// The read phases the goals compare: rounds of every server in turn, each phase seconds long,
+// so that a busy machine's moments even out.
+constexpr int kReadRounds = 3;
+constexpr double kReadSeconds = 2.5;
+constexpr size_t kReadRequests = 10'000'000;
 constexpr double kOfferedRate = 1000; // requests per second for the latency phases
 constexpr double kLatencySeconds = 2.0;
 constexpr int kLatencyConnections = 8;
@@ -52,6 +60,66 @@ bool ReadPage(httplib::Client& client, size_t)
     return Read(client, kRankingPath);
 }
 
+// As every browser asks: gzip accepted. The ranking's page comes gzip-encoded.
+bool ReadPageAsBrowser(httplib::Client& client, size_t)
+{
+    return ReadGzip(client, kRankingPath, true);
+}
+
+// The same request to a bare server, whose small page comes as it is.
+bool ReadBareAsBrowser(httplib::Client& client, size_t)
+{
+    return ReadGzip(client, kRankingPath, false);
+}
+
+// The read phases of one server, as a browser asks and the page as it is, each summed over
+// the rounds (ReadSideBySide).
+struct Reads {
+    Throughput browser;
+    Throughput identity;
+    std::string browserRounds, identityRounds; // each round's rate, to show the spread
+};
+
+// One more round into a sum: the rates and CPU weighted by the time and requests of each.
+void AddRound(Throughput* sum, std::string* rounds, const Throughput& round)
+{
+    const double seconds = (sum->perSecond > 0 ? sum->done / sum->perSecond : 0) +
+                           (round.perSecond > 0 ? round.done / round.perSecond : 0);
+    const double cpu = sum->serverCpuUs * sum->done + round.serverCpuUs * round.done;
+    sum->done += round.done;
+    sum->failed += round.failed;
+    sum->perSecond = seconds > 0 ? sum->done / seconds : 0;
+    sum->serverCpuUs = sum->done > 0 ? cpu / sum->done : 0;
+    *rounds += (rounds->empty() ? "" : " ") + Fixed(round.perSecond, 0);
+}
+
+struct ReadTarget {
+    const char* label;
+    Process* process;
+    Request asBrowser;
+    Reads reads;
+};
+
+// The servers' read phases in turn, round after round, so that what the machine's other
+// load does to one it does to all alike.
+void ReadSideBySide(std::vector<ReadTarget>& targets)
+{
+    for (int round = 0; round < kReadRounds; ++round) {
+        for (ReadTarget& t : targets) {
+            AddRound(&t.reads.browser, &t.reads.browserRounds,
+                     ClosedLoopOn({*t.process}, kClientThreads, t.asBrowser, kReadSeconds, kReadRequests));
+            AddRound(&t.reads.identity, &t.reads.identityRounds,
+                     ClosedLoopOn({*t.process}, kClientThreads, ReadPage, kReadSeconds, kReadRequests));
+        }
+    }
+    for (const ReadTarget& t : targets) {
+        PrintThroughput(t.label, "reads, gzip accepted", t.reads.browser);
+        std::printf("%-10s %-28s %s /s\n", "", "  each round", t.reads.browserRounds.c_str());
+        PrintThroughput(t.label, "reads, identity", t.reads.identity);
+        std::printf("%-10s %-28s %s /s\n", "", "  each round", t.reads.identityRounds.c_str());
+    }
+}
+
 // Registration i: a player of its own (token i) with a ride of its own.
 bool Register(httplib::Client& client, size_t i)
 {
@@ -64,26 +132,26 @@ void PrintLatency(const char* what, const char* measure, const Latency& l)
 }
 
 struct DbFigures {
+    Process process; // left running for the read rounds
     Throughput registrations;
-    Throughput reads;
     Latency readLatency;
     Latency registerLatency;
     Latency readsOver32; // the same offered rate spread over 32 connections
     Latency readsOver64; // and over 64
 };
 
+// Registrations and the latency phases; the server is left running with its rows.
 DbFigures MeasureDb(const char* label, const std::string& server, const std::string& db)
 {
-    Process p = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", db,
+    DbFigures f;
+    f.process = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", db,
                              "--address-limit", "0", "--token-limit", "0",
                              "--new-player-limit", "0"});
-    DbFigures f;
+    Process& p = f.process;
     if (p.port == 0)
         return f;
-    f.registrations = ClosedLoop({p.port}, kClientThreads, Register);
+    f.registrations = ClosedLoopOn({p}, kClientThreads, Register, kPhaseSeconds, kPhaseRequests);
     PrintThroughput(label, "registrations", f.registrations);
-    f.reads = ClosedLoop({p.port}, kClientThreads, ReadPage);
-    PrintThroughput(label, "page reads", f.reads);
     f.readLatency = FixedRate(p.port, ReadPage);
     PrintLatency(label, "page reads", f.readLatency);
     f.registerLatency = FixedRate(p.port, Register, 1'000'000);
@@ -92,7 +160,6 @@ DbFigures MeasureDb(const char* label, const std::string& server, const std::str
     PrintLatency(label, "page reads, 32 conns", f.readsOver32);
     f.readsOver64 = FixedRate(p.port, ReadPage, 0, 64);
     PrintLatency(label, "page reads, 64 conns", f.readsOver64);
-    StopServer(p);
     return f;
 }
 
@@ -112,17 +179,10 @@ int main(int argc, char** argv)
     const std::string dir = folder;
 
     Process b = StartServer({bare});
-    const Throughput bareReads = ClosedLoop({b.port}, kClientThreads, ReadPage);
-    PrintThroughput("bare", "reads", bareReads);
     const Latency bareLatency = FixedRate(b.port, ReadPage);
     PrintLatency("bare", "reads", bareLatency);
-    StopServer(b);
-    Process h = StartServer({bareHttplib});
-    const Throughput httplibReads = ClosedLoop({h.port}, kClientThreads, ReadPage);
-    PrintThroughput("httplib", "reads (reference)", httplibReads);
-    StopServer(h);
 
-    const DbFigures sqlite = MeasureDb("sqlite", server, dir + "/ranking.sqlite3");
+    DbFigures sqlite = MeasureDb("sqlite", server, dir + "/ranking.sqlite3");
 
     const std::string state = dir + "/pg.state";
     if (RunCommand({"bash", cluster, "start", state}) != 0) {
@@ -131,7 +191,18 @@ int main(int argc, char** argv)
     }
     std::string conninfo;
     std::getline(std::ifstream(state), conninfo);
-    const DbFigures pg = MeasureDb("postgres", server, conninfo);
+    DbFigures pg = MeasureDb("postgres", server, conninfo);
+
+    Process h = StartServer({bareHttplib});
+    std::vector<ReadTarget> targets = {{"bare", &b, ReadBareAsBrowser, {}},
+                                       {"httplib", &h, ReadBareAsBrowser, {}},
+                                       {"sqlite", &sqlite.process, ReadPageAsBrowser, {}},
+                                       {"postgres", &pg.process, ReadPageAsBrowser, {}}};
+    ReadSideBySide(targets);
+    for (Process* p : {&b, &h, &sqlite.process, &pg.process})
+        StopServer(*p);
+    const Reads& bareReads = targets[0].reads;
+    const Reads& httplibReads = targets[1].reads;
 
     // Scale-out: 1, 2 and 4 processes on the one database, each with 4 serving threads and 4
     // database connections of its own, so that no request waits for another's connection and
@@ -167,17 +238,6 @@ int main(int argc, char** argv)
         return one.perSecond > 0 ? more.perSecond / one.perSecond : 0;
     };
     std::printf("\n");
-    Goal("sqlite page reads >= half the bare rate", sqlite.reads.perSecond >= bareReads.perSecond / 2,
-         Fixed(sqlite.reads.perSecond / bareReads.perSecond, 2) + " of bare");
-    Goal("postgres page reads >= half the bare rate", pg.reads.perSecond >= bareReads.perSecond / 2,
-         Fixed(pg.reads.perSecond / bareReads.perSecond, 2) + " of bare");
-    Goal("sqlite page reads >= the bare cpp-httplib rate",
-         sqlite.reads.perSecond >= httplibReads.perSecond,
-         Fixed(sqlite.reads.perSecond / httplibReads.perSecond, 2) + " of cpp-httplib");
-    // "No worse" within a millisecond: the 64 client threads add their own scheduling noise.
-    Goal("sqlite page p99 over 64 conns <= over 32 (+1 ms)",
-         sqlite.readsOver64.p99Ms <= sqlite.readsOver32.p99Ms + 1 && sqlite.readsOver64.failed == 0,
-         Fixed(sqlite.readsOver32.p99Ms, 2) + " ms at 32, " + Fixed(sqlite.readsOver64.p99Ms, 2) + " ms at 64");
     Goal("sqlite registrations >= 5000/s", sqlite.registrations.perSecond >= 5000,
          Fixed(sqlite.registrations.perSecond, 0) + "/s");
     for (const auto& [label, l] : {std::pair{"sqlite page", sqlite.readLatency},
@@ -194,5 +254,28 @@ int main(int argc, char** argv)
          ratio(registrations[2], registrations[0]) >= 2,
          Fixed(ratio(registrations[1], registrations[0]), 2) + "x with two, " +
              Fixed(ratio(registrations[2], registrations[0]), 2) + "x with four");
+    // "No worse" within a millisecond: the 64 client threads add their own scheduling noise.
+    Goal("sqlite page p99 over 64 conns <= over 32 (+1 ms)",
+         sqlite.readsOver64.p99Ms <= sqlite.readsOver32.p99Ms + 1 && sqlite.readsOver64.failed == 0,
+         Fixed(sqlite.readsOver32.p99Ms, 2) + " ms at 32, " + Fixed(sqlite.readsOver64.p99Ms, 2) + " ms at 64");
+
+    // The page reads against the bare servers, each read as the other is: as a browser asks
+    // (what players get) and the page as it is; the rate, and the server CPU a request.
+    auto cpuText = [](const Throughput& page, const Throughput& reference) {
+        return "server CPU " + Fixed(page.serverCpuUs, 1) + " us a read, " +
+               Fixed(reference.serverCpuUs, 1) + " us the reference's";
+    };
+    for (const ReadTarget& t : {targets[2], targets[3]}) {
+        const char* store = t.label;
+        for (const auto& [how, page, bareOf, httplibOf] :
+             {std::tuple{"gzip accepted", t.reads.browser, bareReads.browser, httplibReads.browser},
+              std::tuple{"identity", t.reads.identity, bareReads.identity, httplibReads.identity}}) {
+            const std::string what = std::string(store) + " page reads, " + how;
+            Goal(what + " >= half the bare rate", page.perSecond >= bareOf.perSecond / 2,
+                 Fixed(ratio(page, bareOf), 2) + " of bare; " + cpuText(page, bareOf));
+            Goal(what + " >= the bare cpp-httplib rate", page.perSecond >= httplibOf.perSecond,
+                 Fixed(ratio(page, httplibOf), 2) + " of cpp-httplib; " + cpuText(page, httplibOf));
+        }
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <boost/beast/http/status.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -61,32 +62,18 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-// The request's target without its query; an absolute target (as a client talking to a
-// proxy sends it) keeps only its path.
-std::string_view PathAndQueryOf(std::string_view target)
+// The request's target split into its decoded path and raw query; an absolute target (as a
+// client talking to a proxy sends it) keeps only its path.
+void SplitTarget(std::string_view target, std::string* path, std::string* query)
 {
     if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://")) {
         const size_t slash = target.find('/', target.find("//") + 2);
         target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
     }
-    return target;
-}
-
-// The decoded path of a request's target.
-std::string PathOf(std::string_view target)
-{
-    target = PathAndQueryOf(target);
-    return PercentDecode(target.substr(0, target.find('?')), false);
-}
-
-// The request's target split into its decoded path and raw query.
-void SplitTarget(std::string_view target, HttpRequest* request)
-{
-    request->path = PathOf(target);
-    target = PathAndQueryOf(target);
     const size_t mark = target.find('?');
+    *path = PercentDecode(target.substr(0, mark), false);
     if (mark != std::string_view::npos)
-        request->query = target.substr(mark + 1);
+        *query = target.substr(mark + 1);
 }
 
 // Reads one request into an HttpRequest: the library checks the syntax, the framing
@@ -104,7 +91,12 @@ public:
         body_limit(limits.maxBodyBytes);
     }
 
-    const std::string& Target() const { return m_target; }
+    // The request line's path and query, into the request.
+    void TakeTarget(HttpRequest* request)
+    {
+        request->path = std::move(m_path);
+        request->query = std::move(m_query);
+    }
     bool TooManyFields() const { return m_tooManyFields; }
     bool ExpectsContinue() const { return m_expectContinue; }
 
@@ -113,11 +105,9 @@ private:
                          boost::beast::string_view target, int, error_code&) override
     {
         m_request->method.assign(method.data(), method.size());
-        m_target.assign(target.data(), target.size());
+        SplitTarget({target.data(), target.size()}, &m_path, &m_query);
         // Known before any field, so a body over its path's limit is refused from its length.
-        if (m_limits.maxBodyBytesOfPath.empty())
-            return;
-        const auto own = m_limits.maxBodyBytesOfPath.find(PathOf(m_target));
+        const auto own = m_limits.maxBodyBytesOfPath.find(m_path);
         if (own != m_limits.maxBodyBytesOfPath.end())
             body_limit(own->second);
     }
@@ -185,7 +175,7 @@ private:
     const HttpServerLimits& m_limits;
     size_t m_maxFields;
     size_t m_fields = 0;
-    std::string m_target;
+    std::string m_path, m_query;
     bool m_tooManyFields = false;
     bool m_transferEncoding = false;
     bool m_expectContinue = false;
@@ -326,28 +316,38 @@ bool IsHeaderSafe(std::string_view text)
     return text.find_first_of("\r\n") == std::string_view::npos;
 }
 
+void AppendNumber(std::string* out, size_t number)
+{
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+    out->append(digits, end);
+}
+
 std::string ResponseHead(const HttpResponse& response, bool keepAlive)
 {
     const auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(response.status)));
     std::string head;
-    head.reserve(256);
+    head.reserve(320);
     head += "HTTP/1.1 ";
-    head += std::to_string(response.status);
+    AppendNumber(&head, static_cast<size_t>(response.status));
     head += ' ';
     head.append(reason.data(), reason.size());
     head += "\r\nContent-Type: ";
     head += IsHeaderSafe(response.contentType) ? response.contentType : "text/plain";
     head += "\r\nContent-Length: ";
-    head += std::to_string(response.body.size());
+    AppendNumber(&head, response.body.size());
     head += "\r\nDate: ";
     head += DateText();
     // Pages show data that changes with every registration; nothing is kept by a cache.
     head += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
-    if (response.retryAfterSeconds > 0)
-        head += "Retry-After: " + std::to_string(response.retryAfterSeconds) + "\r\n";
+    if (response.retryAfterSeconds > 0) {
+        head += "Retry-After: ";
+        AppendNumber(&head, static_cast<size_t>(response.retryAfterSeconds));
+        head += "\r\n";
+    }
     for (const auto& [name, value] : response.headers) {
         if (IsHeaderSafe(name) && IsHeaderSafe(value) && !name.empty())
-            head += name + ": " + value + "\r\n";
+            head.append(name).append(": ").append(value).append("\r\n");
     }
     head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return head;
@@ -586,7 +586,7 @@ private:
     {
         m_state = State::Handling;
         m_timer.cancel();
-        SplitTarget(m_parser->Target(), &m_request);
+        m_parser->TakeTarget(&m_request);
         FillForm(&m_request);
         m_request.clientAddress = m_address;
         HttpResponse response;
@@ -605,7 +605,7 @@ private:
         if (m_state == State::Idle)
             m_started = SteadyClock::now();
         if (m_parser && m_parser->is_header_done())
-            SplitTarget(m_parser->Target(), &m_request);
+            m_parser->TakeTarget(&m_request);
         m_request.clientAddress = m_address;
         m_in.clear();
         Send(PlainResponse(refusal.status, refusal.cause), false, false);

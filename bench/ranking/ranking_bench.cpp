@@ -2,9 +2,10 @@
 // HTTP layer (the limit) and a bare cpp-httplib server (the reference the layer replaced):
 // registrations per second, page reads per second as a browser asks (gzip accepted) and as
 // a client that takes the page as it is, each with the server's CPU a request, p50/p99
-// latency at a fixed offered rate (also spread over 32 and over 64 connections), and page
-// reads and registrations from 1, 2 and 4 server processes on one PostgreSQL. Every phase is
-// bounded in requests and in seconds; the read phases that the goals compare last seconds.
+// latency at a fixed offered rate (also spread over 32 and over 64 connections, in turns,
+// three rounds of each), and page reads and registrations from 1, 2 and 4 server processes
+// on one PostgreSQL. Every phase is bounded in requests and in seconds; the read phases that
+// the goals compare are rounds of the servers in turn, seconds each.
 // The growth with the number of players is bench_ranking_growth's.
 //   bench_ranking SERVER BARE_SERVER BARE_HTTPLIB_SERVER PG_CLUSTER_SCRIPT
 //
@@ -39,6 +40,7 @@ constexpr size_t kReadRequests = 10'000'000;
 constexpr double kOfferedRate = 1000; // requests per second for the latency phases
 constexpr double kLatencySeconds = 2.0;
 constexpr int kLatencyConnections = 8;
+constexpr int kLatencyRounds = 3; // of 32 connections against 64, in turns
 
 // [SECTION] phases -------------------------------------------------------------------------
 
@@ -131,13 +133,24 @@ void PrintLatency(const char* what, const char* measure, const Latency& l)
     ::PrintLatency(what, measure, l, kOfferedRate);
 }
 
+// The round of the median p99; one that failed requests counts as the worst.
+Latency MedianByP99(std::vector<Latency> rounds)
+{
+    auto worse = [](const Latency& l) { return l.failed > 0 ? 1e9 : l.p99Ms; };
+    std::sort(rounds.begin(), rounds.end(),
+              [&](const Latency& a, const Latency& b) { return worse(a) < worse(b); });
+    return rounds[rounds.size() / 2];
+}
+
 struct DbFigures {
     Process process; // left running for the read rounds
     Throughput registrations;
     Latency readLatency;
     Latency registerLatency;
-    Latency readsOver32; // the same offered rate spread over 32 connections
-    Latency readsOver64; // and over 64
+    // The same offered rate spread over 32 connections and over 64, in turns: each one's
+    // round with the median p99.
+    Latency readsOver32;
+    Latency readsOver64;
 };
 
 // Registrations and the latency phases; the server is left running with its rows.
@@ -156,10 +169,15 @@ DbFigures MeasureDb(const char* label, const std::string& server, const std::str
     PrintLatency(label, "page reads", f.readLatency);
     f.registerLatency = FixedRate(p.port, Register, 1'000'000);
     PrintLatency(label, "registrations", f.registerLatency);
-    f.readsOver32 = FixedRate(p.port, ReadPage, 0, 32);
-    PrintLatency(label, "page reads, 32 conns", f.readsOver32);
-    f.readsOver64 = FixedRate(p.port, ReadPage, 0, 64);
-    PrintLatency(label, "page reads, 64 conns", f.readsOver64);
+    std::vector<Latency> over32, over64;
+    for (int round = 0; round < kLatencyRounds; ++round) {
+        over32.push_back(FixedRate(p.port, ReadPage, 0, 32));
+        PrintLatency(label, "page reads, 32 conns", over32.back());
+        over64.push_back(FixedRate(p.port, ReadPage, 0, 64));
+        PrintLatency(label, "page reads, 64 conns", over64.back());
+    }
+    f.readsOver32 = MedianByP99(over32);
+    f.readsOver64 = MedianByP99(over64);
     return f;
 }
 
@@ -255,7 +273,7 @@ int main(int argc, char** argv)
          Fixed(ratio(registrations[1], registrations[0]), 2) + "x with two, " +
              Fixed(ratio(registrations[2], registrations[0]), 2) + "x with four");
     // "No worse" within a millisecond: the 64 client threads add their own scheduling noise.
-    Goal("sqlite page p99 over 64 conns <= over 32 (+1 ms)",
+    Goal("sqlite page p99 over 64 conns <= over 32 (+1 ms; medians)",
          sqlite.readsOver64.p99Ms <= sqlite.readsOver32.p99Ms + 1 && sqlite.readsOver64.failed == 0,
          Fixed(sqlite.readsOver32.p99Ms, 2) + " ms at 32, " + Fixed(sqlite.readsOver64.p99Ms, 2) + " ms at 64");
 

@@ -218,6 +218,11 @@
         <source>このリプレイは再生できません。</source>
         <translation>This replay cannot be watched.</translation>
     </message>
+    <message>
+        <source>あなた</source>
+        <extracomment>The name offered in the name entry until the player types another (&quot;you&quot;); at most 16 bytes are shown.</extracomment>
+        <translation>You</translation>
+    </message>
 </context>
 <context>
     <name>MgPictureMarks</name>

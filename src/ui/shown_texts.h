@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <span>
+#include <string>
 
 inline constexpr char kTextContext[] = "Mg";
 
@@ -19,6 +20,15 @@ QString mgShownUnit(const MgGameInfo& info);
 
 // The text in the player's language.
 QString mgShownText(const char* text);
+
+// A name of the record as the player sees it: the record's default name (kDefaultPlayerName,
+// which the record file and the ranking keep as it is) in the player's language, cut to the
+// name's byte limit; any other name as it stands.
+QString mgShownPlayerName(const QString& stored);
+// The name to store for what the player entered: the default's own text when the entry is
+// the default as shown, so that a name the player left as offered stays the default in every
+// language; any other entry as it stands.
+std::string mgStoredPlayerName(const QString& entered);
 
 // Every text of the toolkit-free code that the player can see, as the translator gets it.
 std::span<const char* const> mgPlainTexts();

@@ -1,6 +1,10 @@
 #include "dialog_test_util.h"
 
 #include "records/core/text_cut.h"
+#include "records/storage/record_storage.h"
+#include "ui/shown_texts.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,6 +13,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <string_view>
 
 namespace test {
 
@@ -92,6 +97,33 @@ std::string SaveActual(const QImage& image, const std::string& name)
     const QString path = dir + QLatin1Char('/') + QString::fromStdString(name);
     image.save(path);
     return path.toStdString();
+}
+
+ScopedLanguage::ScopedLanguage(const char* language, const char* defaultName)
+    : m_defaultName(defaultName)
+{
+    if (language && !m_file.load(QStringLiteral(":/i18n/miron-rodeo_%1.qm").arg(language)))
+        ADD_FAILURE() << "no translation " << language;
+    if (defaultName)
+        m_installed = &m_defaultName;
+    else if (language)
+        m_installed = &m_file;
+    if (m_installed)
+        QCoreApplication::installTranslator(m_installed);
+}
+
+ScopedLanguage::~ScopedLanguage()
+{
+    if (m_installed)
+        QCoreApplication::removeTranslator(m_installed);
+}
+
+QString ScopedLanguage::DefaultNameOnly::translate(const char* context, const char* source,
+                                                   const char*, int) const
+{
+    if (std::string_view(context) == kTextContext && std::string_view(source) == kDefaultPlayerName)
+        return QString::fromUtf8(m_name);
+    return {};
 }
 
 } // namespace test

@@ -1,6 +1,6 @@
 // dialog_test_util.h -- small helpers of the dialog tests: records with given rows, a
 // recorder for URLs handed to the browser, an action run once the next modal dialog is up,
-// and the failing picture written out.
+// the player's language for a scope, and the failing picture written out.
 #pragma once
 
 #include "framework/mg_game.h"
@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
@@ -59,6 +60,32 @@ public:
 private:
     QTimer* m_timer;
     bool m_fired = false;
+};
+
+// The player's language for the scope: the game's translation file of `language` ("en"), or
+// with `defaultName` a translator that gives only the default player name, as that text (a
+// translation longer than a name may be, say); neither: the system's own texts.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(const char* language, const char* defaultName = nullptr);
+    ~ScopedLanguage();
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+
+private:
+    class DefaultNameOnly : public QTranslator {
+    public:
+        explicit DefaultNameOnly(const char* name) : m_name(name) {}
+        bool isEmpty() const override { return false; }
+        QString translate(const char* context, const char* source, const char* disambiguation,
+                          int n) const override;
+
+    private:
+        const char* m_name;
+    };
+    QTranslator m_file;
+    DefaultNameOnly m_defaultName;
+    QTranslator* m_installed = nullptr;
 };
 
 // Types text into the focused-to-be widget one character at a time, as key events carrying

@@ -3,6 +3,7 @@
 #include "dialog_test_util.h"
 #include "ui/dialogs/cmg_name_dlg.h"
 #include "ui/dialogs/cmg_record_dlg.h"
+#include "ui/shown_texts.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -273,6 +274,57 @@ TEST_F(NameDialog, ConfirmReturnsWithoutTheRecords)
     EXPECT_FALSE(onRecords->fired());
     EXPECT_STREQ(record.ranking[1].name, "Zoe");
     EXPECT_EQ(calledBack, 1); // the save hook runs however the dialog ended
+}
+
+TEST_F(NameDialog, TheDefaultNameIsOfferedInThePlayersLanguageAndKeptAsTheDefault)
+{
+    const struct {
+        const char* name;
+        const char* language;    // nullptr: the system's own texts
+        const char* translated;  // a translator's own default name, or nullptr
+        const char* offered;
+    } cases[] = {
+        {"Japanese (the system's own)", nullptr, nullptr, "あなた"},
+        {"English", "en", nullptr, "You"},
+        {"a translation longer than a name: cut as a name is", nullptr,
+         "Vous-même, cavalier", "Vous-même, cava"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedLanguage language(c.language, c.translated);
+        record = test::MakeRecord({{" 50.000", "Ann", 50000}}); // the last name is the default
+        {
+            auto dlg = Open();
+            EXPECT_EQ(Edit(dlg.get())->text().toStdString(), c.offered);
+            EXPECT_TRUE(Edit(dlg.get())->hasSelectedText());
+            dlg->close(); // left as offered
+        }
+        EXPECT_STREQ(record.playerName, "あなた") << "the record keeps the default as it is";
+        EXPECT_STREQ(record.ranking[1].name, "あなた");
+        // The same default is offered again, whatever the language next time.
+        {
+            auto dlg = Open(" 40.000", 40000);
+            EXPECT_EQ(Edit(dlg.get())->text().toStdString(), c.offered);
+            Edit(dlg.get())->setText(QStringLiteral("Kim")); // the player's own name
+        }
+        EXPECT_STREQ(record.playerName, "Kim");
+        EXPECT_STREQ(record.ranking[1].name, "Kim");
+        // A name other than the default is offered as it stands.
+        auto dlg = Open(" 30.000", 30000);
+        EXPECT_EQ(Edit(dlg.get())->text(), QStringLiteral("Kim"));
+    }
+}
+
+TEST(ShownPlayerName, OnlyTheDefaultIsTranslatedAndOnlyTheDefaultAsShownIsStoredAsIt)
+{
+    test::ScopedLanguage english("en");
+    EXPECT_EQ(mgShownPlayerName(QStringLiteral("あなた")), QStringLiteral("You"));
+    for (const char* name : {"Ann", "you", "あなた ", "Your"})
+        EXPECT_EQ(mgShownPlayerName(QString::fromUtf8(name)).toStdString(), name);
+    EXPECT_EQ(mgStoredPlayerName(QStringLiteral("You")), "あなた");
+    // Typed in another language it is a name like any other.
+    for (const char* name : {"あなた", "you", "You ", "Yo"})
+        EXPECT_EQ(mgStoredPlayerName(QString::fromUtf8(name)), name);
 }
 
 } // namespace

@@ -76,6 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RowsCase{"gap_after_two", {kA, kB, kEmpty, kA}, 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(RecordTable, TheDefaultNameIsWrittenInThePlayersLanguage)
+{
+    const QImage background = Background();
+    const auto draw = [&](const char* name) {
+        return mgDrawRecordTable(background, test::MakeRecord({{" 45.120", name, 45120}}),
+                                 QStringLiteral("秒ミロン"), -1);
+    };
+    {
+        test::ScopedLanguage english("en");
+        const QImage drawn = draw("あなた");
+        EXPECT_EQ(drawn, draw("You")) << test::SaveActual(drawn, "table_default_name_en.png");
+    }
+    const QImage drawn = draw("あなた");
+    EXPECT_NE(drawn, draw("You")) << test::SaveActual(drawn, "table_default_name.png");
+}
+
 TEST(RecordTable, HighlightedRowIsYellowOnDarkYellowAndTheOthersWhiteOnGrey)
 {
     const QImage background = Background();

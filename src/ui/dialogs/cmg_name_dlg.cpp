@@ -52,7 +52,9 @@ void CMgNameDlg::OnInitDialog()
     bold.setWeight(QFont::Bold);
     m_wndMessage->setFont(bold);
 
-    const QString name = mgRecordText(m_record.playerName, sizeof m_record.playerName);
+    // The default name is offered in the player's language.
+    const QString name =
+        mgShownPlayerName(mgRecordText(m_record.playerName, sizeof m_record.playerName));
     if (!name.isEmpty()) {
         m_editName->setText(QString::fromStdString(CutToBytes(name.toStdString(), kNameLimitBytes)));
         m_editName->selectAll();
@@ -73,7 +75,7 @@ void CMgNameDlg::AssignEnteredName()
     if (m_bNameAssigned || m_nRank < 0)
         return;
     m_bNameAssigned = true;
-    AssignName(&m_record, m_nRank, m_editName->text().toStdString());
+    AssignName(&m_record, m_nRank, mgStoredPlayerName(m_editName->text()));
 }
 
 void CMgNameDlg::done(int result)

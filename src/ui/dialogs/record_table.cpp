@@ -1,6 +1,7 @@
 #include "ui/dialogs/record_table.h"
 
 #include "ui/dialogs/dialog_template.h"
+#include "ui/shown_texts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -70,7 +71,7 @@ QImage mgDrawRecordTable(const QImage& background, const MgInfoRecord& record,
         const RankEntry& entry = record.ranking[i];
         if (entry.timeText[0] == '\0')
             break;
-        const RowTexts row{mgRecordText(entry.name, sizeof entry.name),
+        const RowTexts row{mgShownPlayerName(mgRecordText(entry.name, sizeof entry.name)),
                            mgRecordText(entry.timeText, sizeof entry.timeText), unit};
         const int y = RecordTableLayout::kFirstRowY + RecordTableLayout::kRowStep * i;
         const bool lit = i == highlight;

@@ -1,6 +1,7 @@
 // The records dialog: its controls, the slide-in frame by frame on the test clock and its
 // stop on close, and the URL that the send button hands to the browser.
 #include "dialog_test_util.h"
+#include "fake_ranking_server.h"
 #include "platform/clock.h"
 #include "platform/qt/posted_events.h"
 #include "records/core/seal.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,68 @@ TEST_F(RecordDialog, ClickOnTheSendButtonSends)
     QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
     QCoreApplication::sendPostedEvents(&dlg);
     EXPECT_EQ(browser.urls.size(), 1u);
+}
+
+// "寄出" with the best ride's replay, against a ranking server on loopback: a replay that was
+// not taken says so in a tip at the send button, with the reason; a taken one shows nothing.
+TEST_F(RecordDialog, ASendWhoseReplayWasNotTakenTellsWhyInATipAtTheButton)
+{
+    const QString head = QStringLiteral("リプレイを送れませんでした。成績だけを送ります。");
+    const struct {
+        const char* name;
+        std::optional<QByteArray> answer;
+        bool listening;
+        const char* reason; // nullptr: no tip
+    } cases[] = {
+        {"taken: a receipt", test::HttpAnswer("200 OK", "0123456789ABCDEF\n"), true, nullptr},
+        {"refused by the server",
+         test::HttpAnswer("400 Bad Request", "the replay's time is not the score's\n"), true,
+         "the replay's time is not the score's"},
+        {"a server without the replay path", test::HttpAnswer("404 Not Found", "no such page"),
+         true, "no such page"},
+        {"offline", test::HttpAnswer("200 OK", ""), false, "refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        auto server = std::make_unique<test::FakeRankingServer>(c.answer);
+        setenv(kRankingUrlVariable, server->Base().c_str(), 1);
+        if (!c.listening)
+            server.reset();
+        test::UrlRecorder browser({QStringLiteral("http"), QStringLiteral("https")});
+        MgRecordWatch watch;
+        watch.bestReplay = {'M', 'R', 'R', 'P', 1, 2, 3};
+        CMgRecordDlg dlg(nullptr, record, info, -1, &watch);
+        dlg.show();
+        testing::internal::CaptureStderr();
+        dlg.SendScore();
+        const bool opened = QTest::qWaitFor([&] { return !browser.urls.empty(); }, 5000);
+        testing::internal::GetCapturedStderr();
+        unsetenv(kRankingUrlVariable);
+        ASSERT_TRUE(opened) << "the score is sent either way";
+        EXPECT_EQ(browser.urls[0].query().contains(QStringLiteral("receipt=")), c.reason == nullptr);
+        if (!c.reason) {
+            EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().contains(head))
+                << QToolTip::text().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(QToolTip::isVisible());
+        const QString tip = QToolTip::text();
+        EXPECT_TRUE(tip.startsWith(head + QLatin1Char('\n'))) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QString::fromUtf8(c.reason), Qt::CaseInsensitive)) << tip.toStdString();
+        // At the send button: just below its left end.
+        auto* send = ControlById<CFlexButton>(&dlg, CMgRecordDlg::kIdSend);
+        const QPoint below = send->mapToGlobal(QPoint(0, send->height()));
+        QWidget* label = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                label = w;
+        ASSERT_NE(label, nullptr);
+        const QPoint off = label->pos() - below;
+        EXPECT_TRUE(off.x() >= 0 && off.x() < 24 && off.y() >= 0 && off.y() < 24)
+            << off.x() << ", " << off.y() << " from the button's lower left corner";
+    }
 }
 
 TEST_F(RecordDialog, DefaultRankingUrlIsAWebUrlOfTheRankingScript)

@@ -4,9 +4,9 @@
 // has returned.
 #include "ui/dialogs/replay_upload.h"
 
+#include "fake_ranking_server.h"
+
 #include <QByteArray>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,8 +36,9 @@ TEST(ReplayUpload, TheReplayGoesBesideTheRankingPathWithTheSameQuery)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(mgReplayUploadUrl(c.score), c.upload);
-        if (c.withReceipt)
+        if (c.withReceipt) {
             EXPECT_EQ(mgAddReceipt(c.score, "0123456789ABCDEF"), c.withReceipt);
+        }
     }
 }
 
@@ -52,48 +53,6 @@ TEST(ReplayUpload, OnlyOneLineOfSixteenHexadecimalDigitsIsAReceipt)
         EXPECT_FALSE(mgIsReceiptAnswer(bytes(other), &receipt)) << other;
 }
 
-// A server on loopback that answers every request with `answer` (or never answers).
-class FakeServer {
-public:
-    explicit FakeServer(std::optional<QByteArray> answer) : m_answer(std::move(answer))
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
-                request += socket->readAll();
-                const qsizetype head = request.indexOf("\r\n\r\n");
-                if (head < 0 || !m_answer || m_answered)
-                    return;
-                const qsizetype length = request.mid(request.toLower().indexOf("content-length:") + 15,
-                                                     20).trimmed().split('\r').front().toLongLong();
-                if (request.size() - head - 4 < length)
-                    return;
-                m_answered = true;
-                socket->write(*m_answer);
-                socket->disconnectFromHost();
-            });
-        });
-    }
-    std::string Url() const
-    {
-        return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) +
-               "/cgi-bin/ranking/rdiv.cgi?ZAB12";
-    }
-    QByteArray request;
-
-private:
-    QTcpServer m_server;
-    std::optional<QByteArray> m_answer;
-    bool m_answered = false;
-};
-
-QByteArray Http(const char* status, const QByteArray& body)
-{
-    return QByteArray("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
 TEST(ReplayUpload, TheBrowserOpensWithTheReceiptOrThePlainUrl)
 {
     const std::string plain = "/cgi-bin/ranking/rdiv.cgi?ZAB12";
@@ -104,22 +63,25 @@ TEST(ReplayUpload, TheBrowserOpensWithTheReceiptOrThePlainUrl)
         std::string opened;     // the URL's path and query
         const char* failedWith; // nullptr: no failure told
     } cases[] = {
-        {"a receipt", Http("200 OK", "0123456789ABCDEF\n"), true, plain + "&receipt=0123456789ABCDEF",
-         nullptr},
-        {"a server without the replay path", Http("404 Not Found", "<html>no such page</html>"), true,
-         plain, "<html>no such page</html>"},
-        {"a refused replay", Http("400 Bad Request", "the replay's time is not the score's\n"), true,
-         plain, "the replay's time is not the score's"},
-        {"an answer that is not a receipt", Http("200 OK", "<html>welcome</html>"), true, plain,
-         "not a receipt"},
-        {"an answer far too long", Http("200 OK", QByteArray(100'000, 'A')), true, plain, "longer than"},
+        {"a receipt", test::HttpAnswer("200 OK", "0123456789ABCDEF\n"), true,
+         plain + "&receipt=0123456789ABCDEF", nullptr},
+        {"a server without the replay path",
+         test::HttpAnswer("404 Not Found", "<html>no such page</html>"), true, plain,
+         "<html>no such page</html>"},
+        {"a refused replay",
+         test::HttpAnswer("400 Bad Request", "the replay's time is not the score's\n"), true, plain,
+         "the replay's time is not the score's"},
+        {"an answer that is not a receipt", test::HttpAnswer("200 OK", "<html>welcome</html>"), true,
+         plain, "not a receipt"},
+        {"an answer far too long", test::HttpAnswer("200 OK", QByteArray(100'000, 'A')), true, plain,
+         "longer than"},
         {"no answer in time", std::nullopt, true, plain, "in time"},
-        {"offline: nobody listening", Http("200 OK", ""), false, plain, ""},
+        {"offline: nobody listening", test::HttpAnswer("200 OK", ""), false, plain, ""},
     };
     const std::vector<uint8_t> replay = {'M', 'R', 'R', 'P', 0, 0xff, 1, 2};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto server = std::make_unique<FakeServer>(c.answer);
+        auto server = std::make_unique<test::FakeRankingServer>(c.answer);
         const std::string url = server->Url();
         if (!c.listening)
             server.reset(); // its port is closed now

@@ -234,10 +234,13 @@ void CMgRecordDlg::SendScore()
         return;
     }
     QPointer<CFlexButton> send(m_btnSend);
-    mgSendScoreWithReplay(ScoreUrl(base), m_watch->bestReplay, [send](const std::string&) {
-        // Only a failure shows: the score went without its replay, so it ranks unverified.
+    mgSendScoreWithReplay(ScoreUrl(base), m_watch->bestReplay, [send](const std::string& why) {
+        // Only a failure shows, with its reason: the score went without its replay, so it
+        // ranks unverified.
         if (send)
             QToolTip::showText(send->mapToGlobal(QPoint(0, send->height())),
-                               tr("リプレイを送れませんでした。成績だけを送ります。"), send);
+                               tr("リプレイを送れませんでした。成績だけを送ります。") +
+                                   QLatin1Char('\n') + QString::fromStdString(why),
+                               send);
     });
 }

@@ -21,6 +21,8 @@ struct BitmapObject {
     uint32_t colorKey = 0;                      // 0: own reader; else the RGB matched
     std::vector<uint8_t> keyedRows;             // per sheet row: 1 when it holds a key pixel;
                                                 // empty while unknown
+    std::vector<uint32_t> keyedBefore;          // per sheet row and one more: the keyed rows
+                                                // above it, so that opacity is one subtraction
     std::vector<platform::RowSpan> rowSpans;    // per sheet row: where its other pixels lie
     std::vector<uint32_t> runStart;             // per sheet row and one more: its first run
     std::vector<platform::RowSpan> runs;        // the rows' runs of pixels that are not the key
@@ -40,6 +42,7 @@ void scanRows(const platform::Surface& surface, BitmapObject& entry)
 {
     const int w = surface.width(), h = surface.height();
     entry.keyedRows.assign(size_t(h), 0);
+    entry.keyedBefore.assign(size_t(h) + 1, 0);
     entry.rowSpans.assign(size_t(h), platform::RowSpan{0, w});
     entry.runStart.assign(size_t(h) + 1, 0);
     entry.runs.clear();
@@ -65,6 +68,8 @@ void scanRows(const platform::Surface& surface, BitmapObject& entry)
             first < end ? platform::RowSpan{first, end} : platform::RowSpan{0, 0};
     }
     entry.runStart[size_t(h)] = uint32_t(entry.runs.size());
+    for (int y = 0; y < h; ++y)
+        entry.keyedBefore[size_t(y) + 1] = entry.keyedBefore[size_t(y)] + entry.keyedRows[size_t(y)];
 }
 
 // Every load ends here: the entry takes the surface and its key.
@@ -87,6 +92,7 @@ void dropSurface(BitmapObject& entry)
 {
     entry.surface.reset();
     entry.keyedRows.clear();
+    entry.keyedBefore.clear();
     entry.rowSpans.clear();
     entry.runStart.clear();
     entry.runs.clear();
@@ -201,19 +207,16 @@ bool klObjectRowsOpaque(int index, int top, int bottom)
     if (index <= 0 || index >= kBitmapObjectCount)
         return false;
     const BitmapObject& entry = g_objects[index];
-    if (!entry.surface || top < 0 || bottom > int(entry.keyedRows.size()) || top >= bottom)
+    if (!entry.surface || top < 0 || bottom >= int(entry.keyedBefore.size()) || top >= bottom)
         return false;
-    for (int y = top; y < bottom; ++y) {
-        if (entry.keyedRows[size_t(y)])
-            return false;
-    }
-    return true;
+    return entry.keyedBefore[size_t(bottom)] == entry.keyedBefore[size_t(top)];
 }
 
 void klObjectPixelsChanged(int index)
 {
     if (inRange(index)) {
         g_objects[index].keyedRows.clear();
+        g_objects[index].keyedBefore.clear();
         g_objects[index].rowSpans.clear();
         g_objects[index].runStart.clear();
         g_objects[index].runs.clear();

@@ -34,23 +34,22 @@ platform::Surface* destination(int target)
 // drawn into the picture before it.
 bool coversPicture(const SpriteNode& n)
 {
-    if (!n.visible || n.stretch || n.target != 0)
-        return false;
-    const platform::Surface* src = klObjectSurface(n.object);
-    if (!src || n.sourceLeft != 0 || n.sourceRight != src->width())
+    // The node's own fields first: most nodes fail them, and they need no sheet.
+    if (!n.visible || n.stretch || n.target != 0 || n.sourceLeft != 0 || n.x > 0 || n.y > 0)
         return false;
     const int64_t width = int64_t(n.sourceRight) - n.sourceLeft;
     const int64_t height = int64_t(n.sourceBottom) - n.sourceTop;
-    return n.x <= 0 && n.y <= 0 && n.x + width >= kPictureWidth && n.y + height >= kPictureHeight
+    if (n.x + width < kPictureWidth || n.y + height < kPictureHeight)
+        return false;
+    const platform::Surface* src = klObjectSurface(n.object);
+    return src && n.sourceRight == src->width()
         && klObjectRowsOpaque(n.object, n.sourceTop, n.sourceBottom);
 }
 
 // Nodes under the last covering node would be overdrawn whole: only those that draw into a
 // sheet still run. A node that covers only by its sheet's opacity before the frame is none when
-// a node before it draws into that sheet, which can put key pixels there. Calls draw(node) for
-// every node that draws this frame, in list order.
-template <class Draw>
-void forEachDrawnNode(Draw draw)
+// a node before it draws into that sheet, which can put key pixels there. nullptr: no cover.
+const SpriteNode* lastCover()
 {
     const SpriteNode* cover = nullptr;
     std::bitset<kBitmapObjectCount> drawnInto;
@@ -60,6 +59,14 @@ void forEachDrawnNode(Draw draw)
         if (n->visible && n->target > 0 && n->target < kBitmapObjectCount)
             drawnInto.set(size_t(n->target));
     }
+    return cover;
+}
+
+// Calls draw(node) for every node that draws this frame, in list order, given the frame's
+// cover (lastCover, found once a frame: drawing into the back surface cannot change it).
+template <class Draw>
+void forEachDrawnNode(const SpriteNode* cover, Draw draw)
+{
     bool hidden = cover != nullptr;
     for (SpriteNode* n = g_head->next; n; n = n->next) {
         if (n == cover)
@@ -111,14 +118,14 @@ enum class Change { None, Some, All };
 // How drawing the list now could differ from the last frame drawn: not at all, only within
 // `damage` (the old and new places of the nodes that changed), or anywhere. A node added,
 // removed or drawing into a sheet (which changes that sheet every time) changes it all.
-Change changeSinceDrawn(Damage& damage)
+Change changeSinceDrawn(const SpriteNode* cover, Damage& damage)
 {
     if (!g_drawn.valid || g_drawn.displayGeneration != klDrawGeneration()
         || g_drawn.paletteGeneration != platform::systemPalette().generation())
         return Change::All;
     size_t i = 0;
     bool all = false;
-    forEachDrawnNode([&](const SpriteNode& n) {
+    forEachDrawnNode(cover, [&](const SpriteNode& n) {
         if (all)
             return;
         if (n.target != 0 || i == g_drawn.nodes.size()) {
@@ -139,7 +146,7 @@ Change changeSinceDrawn(Damage& damage)
     // A stretch is only drawn whole, so the parts it lies in must hold all of it.
     for (bool grew = true; grew;) {
         grew = false;
-        forEachDrawnNode([&](const SpriteNode& n) {
+        forEachDrawnNode(cover, [&](const SpriteNode& n) {
             while (n.stretch && damage.growToHold(areaOf(drawnNodeOf(n))))
                 grew = true;
         });
@@ -230,10 +237,10 @@ void drawNode(const SpriteNode& n)
 
 // Draws the list again within the damaged parts only; outside them the back surface holds the
 // last frame, which the same nodes drew.
-void drawDamaged(const Damage& damage)
+void drawDamaged(const SpriteNode* cover, const Damage& damage)
 {
     for (const platform::Rect& part : damage.rects()) {
-        forEachDrawnNode([&](const SpriteNode& n) {
+        forEachDrawnNode(cover, [&](const SpriteNode& n) {
             if (!n.stretch)
                 drawPlain(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop, n.sourceRight,
                           n.sourceBottom, &part);
@@ -244,7 +251,7 @@ void drawDamaged(const Damage& damage)
     for (const platform::Rect& part : damage.rects())
         klDrawMarkChanged(part);
     g_drawn.nodes.clear();
-    forEachDrawnNode([](const SpriteNode& n) { g_drawn.nodes.push_back(drawnNodeOf(n)); });
+    forEachDrawnNode(cover, [](const SpriteNode& n) { g_drawn.nodes.push_back(drawnNodeOf(n)); });
     rememberDrawnFrame();
 }
 
@@ -315,7 +322,7 @@ int klSpriteDrawAll()
         return 1;
     // Leaving out what a cover hides keeps the picture the same; the title costs half.
     g_drawn.nodes.clear();
-    forEachDrawnNode([](const SpriteNode& n) {
+    forEachDrawnNode(lastCover(), [](const SpriteNode& n) {
         drawNode(n);
         // Remembered after drawing it: drawing into a sheet moves that sheet's generation on.
         g_drawn.nodes.push_back(drawnNodeOf(n));
@@ -330,11 +337,12 @@ int klSpriteDrawIfChanged()
     if (!g_head)
         return 0;
     Damage damage;
-    switch (changeSinceDrawn(damage)) {
+    const SpriteNode* cover = lastCover();
+    switch (changeSinceDrawn(cover, damage)) {
     case Change::None:
         return 0;
     case Change::Some:
-        drawDamaged(damage);
+        drawDamaged(cover, damage);
         return 1;
     case Change::All:
         break;

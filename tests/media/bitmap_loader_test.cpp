@@ -290,6 +290,37 @@ TEST(BitmapObjects, LoadFindsWhereEachRowsOpaquePixelsLie)
     EXPECT_EQ(klObjectRowRuns(sheet).start, nullptr);
 }
 
+// Whether a band of rows hides what lies under it: only when no row of it holds a transparent
+// pixel; an empty band or one reaching outside the sheet never does, nor any once drawn into.
+TEST(BitmapObjects, RowsAreOpaqueOnlyWhereNoRowOfTheBandHoldsAKeyPixel)
+{
+    MediaEnv env(32);
+    env.initDisplay();
+    mediatest::TempDir dir;
+    const std::vector<uint8_t> px = {
+        5, 5, 5, 5, // 0 opaque
+        5, 0, 5, 5, // 1 one transparent pixel
+        5, 5, 5, 5, // 2 opaque
+        5, 5, 5, 5, // 3 opaque
+        0, 0, 0, 0, // 4 transparent through
+    };
+    const int sheet = klLoadObject(
+        dir.write("bands.bmp", mediatest::makeBmp8(4, 5, px, mediatest::sheetColours())).c_str());
+    ASSERT_GT(sheet, 0) << env.boxText();
+    struct Band {
+        int top, bottom;
+        bool opaque;
+    };
+    const Band bands[] = {{0, 1, true},  {0, 2, false}, {1, 2, false}, {2, 4, true},
+                          {1, 4, false}, {3, 4, true},  {3, 5, false}, {4, 5, false},
+                          {2, 2, false}, {3, 2, false}, {-1, 1, false}, {3, 6, false}};
+    for (const Band& b : bands)
+        EXPECT_EQ(klObjectRowsOpaque(sheet, b.top, b.bottom), b.opaque) << b.top << ".." << b.bottom;
+    EXPECT_FALSE(klObjectRowsOpaque(0, 0, 1));
+    klObjectPixelsChanged(sheet);
+    EXPECT_FALSE(klObjectRowsOpaque(sheet, 0, 1));
+}
+
 TEST(BitmapObjects, NameLengthLimit)
 {
     MediaEnv env(32);

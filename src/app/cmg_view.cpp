@@ -96,7 +96,7 @@ void CMgView::RefreshPicture()
 
 platform::Point CMgView::PicturePixelAt(QPointF local) const
 {
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = CurrentMapping().dpr;
     const platform::Point device{int(std::floor(local.x() * dpr)), int(std::floor(local.y() * dpr))};
     return mgPicturePixelAt(device, {m_pictureAt.x(), m_pictureAt.y()}, m_scale);
 }
@@ -109,13 +109,68 @@ platform::Point CMgView::pictureFromScreen(platform::Point screen) const
 
 platform::Point CMgView::clientOriginOnScreen() const
 {
-    // Asked twice a tick. The offset in the top-level window is a sum of child positions, and
-    // that window maps it itself: the same point mapToGlobal gives, without its transforms.
+    const QPoint origin = CurrentMapping().origin;
+    return {origin.x(), origin.y()};
+}
+
+const CMgView::Mapping& CMgView::CurrentMapping() const
+{
+    if (m_mappingKnown)
+        return m_mapping;
+    WatchPlacement();
+    // The offset in the top-level window is a sum of child positions, and that window maps it
+    // itself: the same point mapToGlobal gives, without its transforms.
     const QWidget* top = window();
     const QPoint inTop = mapTo(top, QPoint(0, 0));
     const QWindow* handle = top->windowHandle();
-    const QPoint origin = handle ? handle->mapToGlobal(inTop) : top->mapToGlobal(inTop);
-    return {origin.x(), origin.y()};
+    m_mapping.origin = handle ? handle->mapToGlobal(inTop) : top->mapToGlobal(inTop);
+    m_mapping.dpr = devicePixelRatioF();
+    // Known only once the window exists: before that every answer is worked out afresh.
+    m_mappingKnown = handle != nullptr;
+    return m_mapping;
+}
+
+bool CMgView::MovesMapping(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+    case QEvent::ScreenChangeInternal:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMgView::WatchPlacement() const
+{
+    // Every widget the view lies in moves it on screen; the view itself is seen in event().
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        up->removeEventFilter(const_cast<CMgView*>(this)); // installed once, whatever came before
+        up->installEventFilter(const_cast<CMgView*>(this));
+    }
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle == m_placementWindow)
+        return;
+    auto* self = const_cast<CMgView*>(this);
+    m_placementWindow = handle;
+    const auto followScreen = [self](QScreen* screen) {
+        self->ForgetMapping();
+        for (QMetaObject::Connection& c : self->m_screenDpi)
+            disconnect(c);
+        if (!screen)
+            return;
+        self->m_screenDpi[0] = connect(screen, &QScreen::logicalDotsPerInchChanged, self,
+                                       [self] { self->ForgetMapping(); });
+        self->m_screenDpi[1] = connect(screen, &QScreen::physicalDotsPerInchChanged, self,
+                                       [self] { self->ForgetMapping(); });
+    };
+    connect(handle, &QWindow::screenChanged, self, followScreen);
+    followScreen(handle->screen());
 }
 
 int CMgView::screenDepth() const
@@ -207,10 +262,19 @@ bool CMgView::PresentShared(const platform::Surface& picture,
     return m_shared->connected();
 }
 
+bool CMgView::event(QEvent* event)
+{
+    if (MovesMapping(event->type()))
+        ForgetMapping();
+    return QWidget::event(event);
+}
+
 bool CMgView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_watched && event->type() == QEvent::Expose)
         update();
+    if (watched != m_watched && MovesMapping(event->type()))
+        ForgetMapping();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/picture_window.h"
 #include "platform/window_message.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
@@ -66,6 +67,7 @@ public:
     void WindowProc(platform::WindowMessage message, int x = 0, int y = 0);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -74,6 +76,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Where the view lies on screen and its device pixel ratio, worked out once and kept until
+    // the view, a widget it lies in or its window moves, or the screen or its scale changes:
+    // the step asks every tick, and the toolkit's mapping walks windows and screens each time.
+    struct Mapping {
+        QPoint origin; // the view's (0, 0) on screen, logical pixels
+        qreal dpr = 1;
+    };
+    const Mapping& CurrentMapping() const;
+    void ForgetMapping() { m_mappingKnown = false; }
+    void WatchPlacement() const;
+    static bool MovesMapping(QEvent::Type type);
+
     void ForwardMouse(QMouseEvent* event, platform::WindowMessage left,
                       platform::WindowMessage right);
     bool OnScreenUnscaled() const;
@@ -105,4 +119,8 @@ private:
     bool m_presenting = false; // a repaint asked for by a present, not by the window system
     bool m_inPaint = false;
     bool m_destroyed = false;
+    mutable Mapping m_mapping;
+    mutable bool m_mappingKnown = false;
+    mutable QPointer<QWindow> m_placementWindow; // the window whose screen changes are followed
+    mutable QMetaObject::Connection m_screenDpi[2]; // that screen's scale changes
 };

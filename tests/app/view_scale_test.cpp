@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // The picture's pixel (x, y) of the device as the store holds it (offscreen: factor 1).
@@ -150,6 +152,43 @@ TEST_F(ViewScaleTest, ThePointerTestUsesPicturePixels)
     EXPECT_EQ(at(1199, 899), (platform::Point{399, 299}));
     EXPECT_EQ(at(1200, 900), (platform::Point{400, 300}));
     EXPECT_EQ(at(-1, -1), (platform::Point{-1, -1}));
+}
+
+// The view keeps its place on screen between steps; whatever moves it (the window, a new
+// layout of the frame, a new scale) makes the next answer the toolkit's own again.
+TEST_F(ViewScaleTest, ThePointerTestFollowsTheWindowAndTheLayout)
+{
+    CMgView* view = frame->View();
+    const auto toolkitOrigin = [view] {
+        const QPoint p = view->mapToGlobal(QPoint(0, 0));
+        return platform::Point{p.x(), p.y()};
+    };
+    ASSERT_EQ(view->clientOriginOnScreen(), toolkitOrigin());
+    const platform::Point first = view->clientOriginOnScreen();
+
+    frame->move(frame->pos() + QPoint(37, 21));
+    QTRY_VERIFY(toolkitOrigin() != first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->clientOriginOnScreen(), toolkitOrigin());
+
+    for (const int scale : {2, 1}) {
+        frame->View()->SetLayout(scale, QSize(700, 500));
+        QCoreApplication::processEvents();
+        const platform::Point origin = view->clientOriginOnScreen();
+        EXPECT_EQ(origin, toolkitOrigin()) << "scale " << scale;
+        // The picture pixel under a screen point follows the new centring too.
+        const QRect onDevice = view->PictureRectOnDevice();
+        const qreal dpr = view->devicePixelRatioF();
+        const platform::Point corner{origin.x + int(std::ceil(onDevice.left() / dpr)),
+                                     origin.y + int(std::ceil(onDevice.top() / dpr))};
+        const platform::Point pixel = view->pictureFromScreen(corner);
+        EXPECT_GE(pixel.x, 0) << "scale " << scale;
+        EXPECT_LE(pixel.x, 1) << "scale " << scale;
+        EXPECT_GE(pixel.y, 0) << "scale " << scale;
+        EXPECT_LE(pixel.y, 1) << "scale " << scale;
+        const platform::Point before = view->pictureFromScreen({corner.x - 2, corner.y - 2});
+        EXPECT_LT(before.x, 0) << "scale " << scale;
+    }
 }
 
 TEST_F(ViewScaleTest, APausedRunShowsThePauseMarkOverTheFrozenPicture)

@@ -140,7 +140,7 @@ void CMgApp::UpdateWakeTimer()
     const uint32_t allowed = m_last + uint32_t(frame->GetStepInterval()) + 1;
     if (static_cast<int32_t>(allowed - due) > 0)
         due = allowed;
-    m_waker.wakeAt(due);
+    m_waker.wakeAt(due, frame->Game()->StepPeriod());
 }
 
 int CMgApp::OnIdle(long count)

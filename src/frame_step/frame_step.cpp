@@ -235,6 +235,8 @@ void mgGameResetClock() { g_mg.nextFrameTime = platform::nowMs(); }
 
 uint32_t mgGameNextStepDue() { return g_mg.nextFrameTime; }
 
+uint32_t mgGameStepPeriod() { return g_mg.framePeriod; }
+
 int mgGameShutdown()
 {
     klDrawRelease();

@@ -25,5 +25,8 @@ void mgGameResetClock();
 // ticks a step only tests the pointer, which its own events bring about.
 uint32_t mgGameNextStepDue();
 
+// The tick's length, by which mgGameNextStepDue moves on from one tick to the next.
+uint32_t mgGameStepPeriod();
+
 // CMgGame::Shutdown: releases display, sound and sprites; later steps and freezes do nothing.
 int mgGameShutdown();

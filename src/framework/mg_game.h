@@ -45,4 +45,8 @@ public:
     // sleeps until then unless a message comes first. Asked before every wait. A game that
     // does not know asks for a step each millisecond.
     virtual uint32_t NextStepDue() { return platform::nowMs() + 1; }
+    // The game's tick in ms: while its steps keep to time, NextStepDue moves on by this much
+    // from one step to the next, and the run loop's timer can keep firing on that grid. 0 when
+    // there is no such grid.
+    virtual uint32_t StepPeriod() { return 0; }
 };

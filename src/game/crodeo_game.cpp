@@ -52,3 +52,5 @@ void CRodeoGame::Stop(int stop) { mgGameStop(stop); }
 void CRodeoGame::ResetClock() { mgGameResetClock(); }
 
 uint32_t CRodeoGame::NextStepDue() { return mgGameNextStepDue(); }
+
+uint32_t CRodeoGame::StepPeriod() { return mgGameStepPeriod(); }

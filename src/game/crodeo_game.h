@@ -19,4 +19,5 @@ public:
     void Stop(int stop) override;
     void ResetClock() override;
     uint32_t NextStepDue() override;
+    uint32_t StepPeriod() override;
 };

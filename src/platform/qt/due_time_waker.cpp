@@ -36,12 +36,13 @@ DueTimeWaker::~DueTimeWaker()
 #endif
 }
 
-void DueTimeWaker::wakeAt(uint32_t dueMs)
+void DueTimeWaker::wakeAt(uint32_t dueMs, uint32_t periodMs)
 {
-    if (m_armed && dueMs == m_dueMs)
+    if (m_armed && dueMs == m_dueMs && (periodMs == m_periodMs || m_fd < 0))
         return; // already set for that moment: no system call per loop round
     m_armed = true;
     m_dueMs = dueMs;
+    m_periodMs = periodMs;
     // Signed, so that a due time just passed (or one across the clock's wrap) is "now".
     const int32_t aheadMs = static_cast<int32_t>(dueMs - nowMs());
 #if defined(__linux__)
@@ -58,6 +59,8 @@ void DueTimeWaker::wakeAt(uint32_t dueMs)
         timer.it_value.tv_nsec = static_cast<long>(atNs % 1000000000);
         if (aheadMs <= 0)
             timer.it_value.tv_nsec += 1; // a zero time would disarm the timer
+        timer.it_interval.tv_nsec = long(periodMs) * kNsPerMs % 1000000000;
+        timer.it_interval.tv_sec = time_t(periodMs / 1000);
         ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &timer, nullptr);
         return;
     }
@@ -82,13 +85,19 @@ void DueTimeWaker::cancel()
 
 void DueTimeWaker::fired()
 {
+    // The wake-up itself is the point: the loop steps as soon as this returns.
 #if defined(__linux__)
     if (m_fd >= 0) {
         uint64_t expirations = 0;
-        [[maybe_unused]] const ssize_t n = ::read(m_fd, &expirations, sizeof expirations);
+        if (::read(m_fd, &expirations, sizeof expirations) != sizeof expirations)
+            return; // not fired after all (a timer set anew meanwhile)
+        if (m_periodMs != 0) {
+            // Still running on its grid: the next wake-up is the first one not yet seen.
+            m_dueMs += uint32_t(expirations) * m_periodMs;
+            return;
+        }
     }
 #endif
-    // The wake-up itself is the point: the loop steps as soon as this returns.
     m_armed = false;
 }
 

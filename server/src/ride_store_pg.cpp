@@ -28,7 +28,8 @@ constexpr StatementSql kFind = {
             " WHERE token = $1::text"};
 // Inside a registration's transaction: the row is held until it commits.
 constexpr StatementSql kTimeForUpdate = {
-    "time_for_update", "SELECT time_ms, verified FROM rides WHERE token = $1::text FOR UPDATE"};
+    "time_for_update",
+    "SELECT time_ms, verified, public_id FROM rides WHERE token = $1::text FOR UPDATE"};
 constexpr StatementSql kInsert = {
     "insert",
     "INSERT INTO rides (token, name, time_ms, time_text, registered_ms, name_key, verified,"
@@ -68,38 +69,40 @@ constexpr StatementSql kSearch = {
 constexpr StatementSql kWithoutKeys = {
     "without_keys",
     "SELECT token, name FROM rides WHERE public_id IS NULL OR name_key IS NULL LIMIT 1000"};
+// The boards' rows of the token carry the id too.
 constexpr StatementSql kSetKeys = {
-    "set_keys", "UPDATE rides SET public_id = COALESCE(public_id, $2::text),"
-                " name_key = $3::bytea WHERE token = $1::text"};
-// A board's rows carry the player's public id from rides.
+    "set_keys", "WITH keyed AS (UPDATE rides SET public_id = COALESCE(public_id, $2::text),"
+                " name_key = $3::bytea WHERE token = $1::text RETURNING token, public_id)"
+                " UPDATE board_rides b SET public_id = keyed.public_id FROM keyed"
+                " WHERE b.token = keyed.token"};
 constexpr StatementSql kBoardFind = {
-    "board_find", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
-                  " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
-                  " WHERE b.board = $1::text AND b.token = $2::text"};
+    "board_find", "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified"
+                  " FROM board_rides WHERE board = $1::text AND token = $2::text"};
 // The ride on each of the boards where the token holds no equal or longer ride, in one round
 // trip: the boards changed, with the time each held before (null: none). The old times are
 // read before the statement; the player's row, held, keeps the token's other registrations
-// out meanwhile.
+// out meanwhile. A board's row carries its player's public id, which never changes.
 constexpr StatementSql kBoardsSave = {
     "boards_save",
     "WITH input AS (SELECT unnest($1::text[]) AS board),"
     " old AS (SELECT b.board, b.time_ms FROM board_rides b JOIN input i ON i.board = b.board"
     "         WHERE b.token = $2::text),"
     " up AS (INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms,"
-    "         verified)"
-    "        SELECT board, $2::text, $3::text, $4::bigint, $5::text, $6::bigint, $7::int FROM input"
+    "         verified, public_id)"
+    "        SELECT board, $2::text, $3::text, $4::bigint, $5::text, $6::bigint, $7::int,"
+    "         $8::text FROM input"
     "        ON CONFLICT (board, token) DO UPDATE SET name = excluded.name,"
     "         time_ms = excluded.time_ms, time_text = excluded.time_text,"
     "         registered_ms = excluded.registered_ms, verified = excluded.verified"
     "        WHERE excluded.time_ms > board_rides.time_ms OR (excluded.time_ms = board_rides.time_ms"
     "         AND excluded.verified > board_rides.verified) RETURNING board)"
     " SELECT up.board, old.time_ms FROM up LEFT JOIN old ON old.board = up.board"};
-// From the row at a known time and its place among that time's ties (rank_buckets.h).
+// From the row at a known time and its place among that time's ties (rank_buckets.h), read
+// from the ranking index alone.
 constexpr StatementSql kRowsFrom = {
-    "rows_from", "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
-                 " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
-                 " WHERE b.board = $1::text AND b.time_ms <= $2::bigint"
-                 " ORDER BY b.time_ms DESC, b.verified DESC, b.registered_ms, b.token"
+    "rows_from", "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified"
+                 " FROM board_rides WHERE board = $1::text AND time_ms <= $2::bigint"
+                 " ORDER BY time_ms DESC, verified DESC, registered_ms, token"
                  " LIMIT $3::bigint OFFSET $4::bigint"};
 constexpr StatementSql kBuckets = {
     "buckets", "SELECT bucket, SUM(rides) FROM board_counts WHERE board = $1::text"
@@ -383,8 +386,9 @@ public:
                                                    ride.verified ? ByteaText(ride.replay) : ""};
                 if (ride.verified && !Result(c->Run(kDropPending, {ride.token})).Ok())
                     return false;
+                const std::string publicId = old.Rows() == 0 ? NewPublicId() : old.Text(0, 2);
                 if (old.Rows() == 0) {
-                    values.push_back(NewPublicId());
+                    values.push_back(publicId);
                     Result inserted(c->Run(kInsert, values));
                     if (!inserted.Ok() || inserted.Changed() == 0) {
                         raced = inserted.Ok();
@@ -397,7 +401,7 @@ public:
                     result = StoreResult::Saved;
                 }
                 CountChangeList changes;
-                return SaveOnBoards(*c, ride, &changes) && ApplyCountChanges(*c, changes);
+                return SaveOnBoards(*c, ride, publicId, &changes) && ApplyCountChanges(*c, changes);
             });
             if (!done)
                 result = StoreResult::Unavailable;
@@ -636,14 +640,15 @@ private:
 
     // Inside a registration's transaction: the ride on its boards (all time, its day, its
     // week) where the token holds no equal or longer one; the count changes into *changes.
-    static bool SaveOnBoards(Connection& c, const Ride& ride, CountChangeList* changes)
+    static bool SaveOnBoards(Connection& c, const Ride& ride, const std::string& publicId,
+                             CountChangeList* changes)
     {
         std::string boards = "{";
         for (Period period : kPeriods) // board keys hold no quote or backslash
             boards += (boards.size() > 1 ? ",\"" : "\"") + BoardOf(period, ride.registeredMs) + "\"";
         Result r(c.Run(kBoardsSave, {boards + "}", ride.token, ride.name, std::to_string(ride.timeMs),
                                      ride.timeText, std::to_string(ride.registeredMs),
-                                     ride.verified ? "1" : "0"}));
+                                     ride.verified ? "1" : "0", publicId}));
         if (!r.Ok())
             return false;
         for (int i = 0; i < r.Rows(); ++i) {

@@ -56,26 +56,28 @@ constexpr const char* kSearch =
 constexpr const char* kWithoutKeys =
     "SELECT token, name FROM rides WHERE public_id IS NULL OR name_key IS NULL LIMIT 1000";
 constexpr const char* kSetKeys =
-    "UPDATE rides SET public_id = COALESCE(public_id, ?2), name_key = ?3 WHERE token = ?1";
+    "UPDATE rides SET public_id = COALESCE(public_id, ?2), name_key = ?3 WHERE token = ?1"
+    " RETURNING public_id";
+constexpr const char* kSetBoardKeys = "UPDATE board_rides SET public_id = ?2 WHERE token = ?1";
 constexpr const char* kFind =
     "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides WHERE token = ?1";
-// A board's rows carry the player's public id from rides.
 constexpr const char* kBoardFind =
-    "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
-    " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
-    " WHERE b.board = ?1 AND b.token = ?2";
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM board_rides"
+    " WHERE board = ?1 AND token = ?2";
+// A board's row carries its player's public id, which never changes.
 constexpr const char* kBoardSave =
-    "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms, verified)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+    "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms, verified,"
+    "  public_id)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
     " ON CONFLICT (board, token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
     "  time_text = excluded.time_text, registered_ms = excluded.registered_ms,"
     "  verified = excluded.verified";
-// From the row at a known time and its place among that time's ties (rank_buckets.h).
+// From the row at a known time and its place among that time's ties (rank_buckets.h), read
+// from the ranking index alone.
 constexpr const char* kRowsFrom =
-    "SELECT b.token, b.name, b.time_ms, b.time_text, b.registered_ms, r.public_id, b.verified"
-    " FROM board_rides b LEFT JOIN rides r ON r.token = b.token"
-    " WHERE b.board = ?1 AND b.time_ms <= ?2"
-    " ORDER BY b.time_ms DESC, b.verified DESC, b.registered_ms, b.token LIMIT ?3 OFFSET ?4";
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM board_rides"
+    " WHERE board = ?1 AND time_ms <= ?2"
+    " ORDER BY time_ms DESC, verified DESC, registered_ms, token LIMIT ?3 OFFSET ?4";
 constexpr const char* kBuckets =
     "SELECT bucket, SUM(rides) FROM board_counts WHERE board = ?1 AND level = ?2 AND bucket > ?3"
     " AND bucket < ?4 GROUP BY bucket HAVING SUM(rides) > 0 ORDER BY bucket DESC";
@@ -181,6 +183,7 @@ struct Statements {
     Statement search{Prepared(kSearch)};
     Statement withoutKeys{Prepared(kWithoutKeys)};
     Statement setKeys{Prepared(kSetKeys)};
+    Statement setBoardKeys{Prepared(kSetBoardKeys)};
     Statement rowsFrom{Prepared(kRowsFrom)};
     Statement buckets{Prepared(kBuckets)};
     Statement sumAbove{Prepared(SumAboveText().c_str())};
@@ -382,6 +385,7 @@ public:
             std::optional<Ride> old;
             if (!RideOf(s, s.find, "", ride.token, &old) || !DropPending(s, ride))
                 return false;
+            const std::string publicId = old ? old->publicId : NewPublicId();
             if (!old || IsBetter(ride, {old->timeMs, old->verified})) {
                 ResetOnExit reset{s.save};
                 s.save.Bind(1, ride.token);
@@ -389,7 +393,7 @@ public:
                 s.save.Bind(3, static_cast<int64_t>(ride.timeMs));
                 s.save.Bind(4, ride.timeText);
                 s.save.Bind(5, ride.registeredMs);
-                s.save.Bind(6, NewPublicId());
+                s.save.Bind(6, publicId);
                 s.save.BindBytes(7, NameKey(ride.name));
                 s.save.Bind(8, static_cast<int64_t>(ride.verified ? 1 : 0));
                 if (ride.verified)
@@ -399,7 +403,7 @@ public:
                 result = StoreResult::Saved;
             }
             for (Period period : kPeriods) {
-                if (!SaveOnBoard(s, BoardOf(period, ride.registeredMs), ride))
+                if (!SaveOnBoard(s, BoardOf(period, ride.registeredMs), ride, publicId))
                     return false;
             }
             return true;
@@ -706,7 +710,8 @@ private:
 
     // Inside the writer's transaction: the ride on a board where the token holds no equal or
     // longer one.
-    static bool SaveOnBoard(Statements& s, const std::string& board, const Ride& ride)
+    static bool SaveOnBoard(Statements& s, const std::string& board, const Ride& ride,
+                            const std::string& publicId)
     {
         std::optional<Ride> old;
         if (!RideOf(s, s.boardFind, board, ride.token, &old))
@@ -721,6 +726,7 @@ private:
         s.boardSave.Bind(5, ride.timeText);
         s.boardSave.Bind(6, ride.registeredMs);
         s.boardSave.Bind(7, static_cast<int64_t>(ride.verified ? 1 : 0));
+        s.boardSave.Bind(8, publicId);
         return s.boardSave.Step() == SQLITE_DONE &&
                ChangeCounts(s, board, old ? std::optional(old->timeMs) : std::nullopt, ride.timeMs);
     }
@@ -743,11 +749,21 @@ private:
                 return true;
             const bool done = m_writer->InTransaction([&] {
                 for (const auto& [token, name] : rows) {
-                    ResetOnExit reset{s.setKeys};
-                    s.setKeys.Bind(1, token);
-                    s.setKeys.Bind(2, NewPublicId());
-                    s.setKeys.BindBytes(3, NameKey(name));
-                    if (s.setKeys.Step() != SQLITE_DONE)
+                    std::string publicId;
+                    {
+                        ResetOnExit reset{s.setKeys};
+                        s.setKeys.Bind(1, token);
+                        s.setKeys.Bind(2, NewPublicId());
+                        s.setKeys.BindBytes(3, NameKey(name));
+                        if (s.setKeys.Step() != SQLITE_ROW)
+                            return false;
+                        publicId = s.setKeys.Text(0);
+                    }
+                    // The boards' rows of the token carry the id too.
+                    ResetOnExit reset{s.setBoardKeys};
+                    s.setBoardKeys.Bind(1, token);
+                    s.setBoardKeys.Bind(2, publicId);
+                    if (s.setBoardKeys.Step() != SQLITE_DONE)
                         return false;
                 }
                 return true;

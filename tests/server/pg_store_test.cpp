@@ -23,9 +23,9 @@ std::string TokenNumbered(int i)
 
 class PgStore : public StoreTest {};
 
-// Counts as the schema before the stripes held them, one row a bucket: the stripes of the
-// migrated counts then differ from those the players' later changes go to, and only the
-// sums must be right.
+// Counts as the schema before the stripes held them, one row a bucket, and boards' rows
+// without their players' public ids: the stripes of the migrated counts then differ from
+// those the players' later changes go to, and only the sums must be right.
 TEST_P(PgStore, CountsOfAnOlderSchemaPlaceEveryRowAsRidesChangeAfterTheMigration)
 {
     std::map<std::string, std::pair<uint32_t, int64_t>> rows; // token: time, registered
@@ -49,7 +49,10 @@ TEST_P(PgStore, CountsOfAnOlderSchemaPlaceEveryRowAsRidesChangeAfterTheMigration
         "INSERT INTO board_counts SELECT board, level, bucket, SUM(rides)"
         "  FROM striped GROUP BY board, level, bucket;"
         "DROP TABLE striped;"
-        "DELETE FROM schema_version WHERE version = 7;"
+        "ALTER TABLE board_rides DROP COLUMN public_id;"
+        "CREATE INDEX board_rides_by_rank ON board_rides"
+        "  (board, time_ms DESC, verified DESC, registered_ms, token);"
+        "DELETE FROM schema_version WHERE version >= 7;"
         "COMMIT;"));
     std::string error;
     fresh->store = OpenPgStore(fresh->connInfo, 4, &error);
@@ -75,7 +78,10 @@ TEST_P(PgStore, CountsOfAnOlderSchemaPlaceEveryRowAsRidesChangeAfterTheMigration
     for (size_t place = 0; place < order.size(); ++place) {
         const std::string& token = std::get<2>(order[place]);
         EXPECT_EQ(top[place].ride.token, token) << "place " << place + 1;
-        EXPECT_EQ(Store().Find(token).value().place, static_cast<int64_t>(place + 1)) << token;
+        const RankedRide found = Store().Find(token).value();
+        EXPECT_EQ(found.place, static_cast<int64_t>(place + 1)) << token;
+        EXPECT_FALSE(found.ride.publicId.empty());
+        EXPECT_EQ(top[place].ride.publicId, found.ride.publicId) << token;
         EXPECT_EQ(Store().Rows(static_cast<int64_t>(place), 1).value().at(0).ride.token, token);
     }
 }

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,10 @@ TEST_F(SqliteFile, RowsOfAnOlderSchemaAreCountedWhenItIsMigrated)
     EXPECT_EQ(store->PlaceFor({8'000}, "0400000000000000"), 3);
     const RankedRide c = store->Find("0300000000000000").value();
     EXPECT_TRUE(IsPublicId(c.ride.publicId)) << "rows already there get a public id";
+    const std::vector<RankedRide> page = store->Rows(0, 3).value();
+    ASSERT_EQ(page.size(), 3u);
+    for (const RankedRide& row : page)
+        EXPECT_EQ(row.ride.publicId, store->Find(row.ride.token).value().ride.publicId) << "on the page too";
     EXPECT_EQ(store->FindByPublicId(c.ride.publicId).value().ride.token, "0300000000000000");
     EXPECT_EQ(store->Search("C", 0, 10).value().at(0).ride.token, "0300000000000000");
     ASSERT_EQ(store->SaveIfBest(Ride{"0200000000000000", "b", 10'000, TimeText(10'000), 3}),

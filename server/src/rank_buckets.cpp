@@ -105,13 +105,44 @@ std::optional<OffsetInRanking> FindOffset(int64_t offset, const BucketReader& re
     return OffsetInRanking{static_cast<uint32_t>(bucket), offset - skipped};
 }
 
-std::string SumAboveSql(const std::function<std::string(int)>& param)
+namespace {
+
+// The sum of one board's counts over one range a level, levels 1..5; bound(level, before)
+// gives the SQL of a range's after (false) or before (true) bound.
+std::string SumOverRanges(const std::string& board,
+                          const std::function<std::string(int, bool)>& bound)
 {
-    std::string sql = "SELECT 0";
+    std::string sql = "0";
     for (int level = 1; level < kBucketLevels; ++level) {
-        sql += " + (SELECT COALESCE(SUM(rides), 0) FROM board_counts WHERE board = " + param(1) +
-               " AND level = " + std::to_string(level) + " AND bucket > " + param(2 * level) +
-               " AND bucket < " + param(2 * level + 1) + ")";
+        sql += " + (SELECT COALESCE(SUM(rides), 0) FROM board_counts WHERE board = " + board +
+               " AND level = " + std::to_string(level) + " AND bucket > " + bound(level, false) +
+               " AND bucket < " + bound(level, true) + ")";
     }
     return sql;
+}
+
+} // namespace
+
+std::string SumAboveSql(const std::function<std::string(int)>& param)
+{
+    return "SELECT " + SumOverRanges(param(1), [&param](int level, bool before) {
+        return param(2 * level + (before ? 1 : 0));
+    });
+}
+
+std::string PlaceOfRowSql(const std::string& row)
+{
+    // RangesAbove in SQL, of the row's time.
+    const std::string time = row + ".time_ms";
+    const std::string above = SumOverRanges("''", [&time](int level, bool before) {
+        if (!before)
+            return "(" + time + " >> " + std::to_string(kShift[level]) + ")";
+        return "(((" + time + " >> " + std::to_string(kShift[level - 1]) + ") + 1) << " +
+               std::to_string(kShift[level - 1] - kShift[level]) + ")";
+    });
+    const std::string ties =
+        "(SELECT COUNT(*) FROM board_rides tie WHERE tie.board = '' AND tie.time_ms = " + time +
+        " AND (tie.verified > " + row + ".verified OR (tie.verified = " + row + ".verified AND"
+        " (tie.registered_ms, tie.token) < (" + row + ".registered_ms, " + row + ".token))))";
+    return "1 + " + above + " + " + ties;
 }

@@ -75,3 +75,8 @@ std::optional<OffsetInRanking> FindOffset(int64_t offset, const BucketReader& re
 // parameters are the board, then after, before of levels 1..5 in order; param(i) writes the
 // i-th (1-based) placeholder in the store's dialect.
 std::string SumAboveSql(const std::function<std::string(int)>& param);
+
+// The SQL of the place of all time of a row read in the same query, named `row` (an alias
+// with the ranking's columns time_ms, verified, registered_ms and token): 1 + the rows longer
+// + those as long that rank before it, so that a list of rows gets its places in one query.
+std::string PlaceOfRowSql(const std::string& row);

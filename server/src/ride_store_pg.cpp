@@ -61,10 +61,6 @@ constexpr StatementSql kReplayOf = {
 constexpr StatementSql kFindByPublicId = {
     "find_by_public_id", "SELECT token, name, time_ms, time_text, registered_ms, public_id,"
                          " verified FROM rides WHERE public_id = $1::text"};
-constexpr StatementSql kSearch = {
-    "search", "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides"
-              " WHERE name_key >= $1::bytea AND name_key < $2::bytea ORDER BY name_key, token"
-              " LIMIT $3::bigint OFFSET $4::bigint"};
 // Rows written before the keys existed.
 constexpr StatementSql kWithoutKeys = {
     "without_keys",
@@ -146,10 +142,24 @@ const StatementSql& SumAboveStatement()
     return statement;
 }
 
+// A search's matches with their places, in one round trip.
+const StatementSql& SearchStatement()
+{
+    static const std::string sql =
+        "SELECT m.token, m.name, m.time_ms, m.time_text, m.registered_ms, m.public_id, m.verified, " +
+        PlaceOfRowSql("m") +
+        " FROM (SELECT token, name, time_ms, time_text, registered_ms, public_id, verified, name_key"
+        "  FROM rides WHERE name_key >= $1::bytea AND name_key < $2::bytea"
+        "  ORDER BY name_key, token LIMIT $3::bigint OFFSET $4::bigint) m"
+        " ORDER BY m.name_key, m.token";
+    static const StatementSql statement = {"search", sql.c_str()};
+    return statement;
+}
+
 std::vector<StatementSql> AllStatements()
 {
     return {kFind,       kFindByPublicId, kTimeForUpdate, kInsert,       kUpdate,
-            kSearch,     kWithoutKeys,    kSetKeys,       kBoardFind,    kBoardsSave,
+            SearchStatement(), kWithoutKeys,    kSetKeys,       kBoardFind,    kBoardsSave,
             kRowsFrom,   kBuckets,        kTiesBefore,    kTotal,        kCountChanges,
             kRemove,     kBoardRemove,    kBar,           kIsBarred,     kDropPending,
             kDropOldPending, kKeepPending, kFindPending,  kReplayOf,     kVerifiedTies,
@@ -302,7 +312,8 @@ public:
             return false;
         const std::string record =
             "INSERT INTO schema_version (version) VALUES (" + std::to_string(version) + ")";
-        if (Exec(sql) && Exec(record.c_str()) && Exec("COMMIT"))
+        // An empty text records the version alone (PostgreSQL's query of nothing is no success).
+        if ((*sql == '\0' || Exec(sql)) && Exec(record.c_str()) && Exec("COMMIT"))
             return true;
         Exec("ROLLBACK");
         return false;
@@ -343,7 +354,7 @@ public:
             *error = first.Error();
             return false;
         }
-        const bool migrated = Migrate(first);
+        const bool migrated = Migrate(first, SqlDialect::Postgres);
         first.Exec(unlock.c_str());
         if (!migrated) {
             *error = "migration failed: " + first.Error();
@@ -506,18 +517,12 @@ public:
         std::vector<RankedRide> rows;
         if (from.empty() || to.empty() || offset < 0)
             return rows;
-        Result r(c->Run(kSearch, {ByteaText(from), ByteaText(to), std::to_string(count),
-                                  std::to_string(offset)}));
+        Result r(c->Run(SearchStatement(), {ByteaText(from), ByteaText(to), std::to_string(count),
+                                            std::to_string(offset)}));
         if (!r.Ok())
             return std::nullopt;
-        for (int i = 0; i < r.Rows(); ++i) {
-            RankedRide row{0, RideFromRow(r, i)};
-            const std::optional<int64_t> place = PlaceOf(*c, "", row.ride);
-            if (!place)
-                return std::nullopt;
-            row.place = *place;
-            rows.push_back(std::move(row));
-        }
+        for (int i = 0; i < r.Rows(); ++i)
+            rows.push_back({r.Int(i, 7), RideFromRow(r, i)});
         return rows;
     }
 

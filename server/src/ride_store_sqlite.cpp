@@ -26,6 +26,9 @@ constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
 // the writers for a flush of the database file, so it comes seldom: a registration writes
 // some thirty frames (the row, its boards' rows, their indexes and counts).
 constexpr int kRestartFrames = 65536;
+constexpr int kFileChunkBytes = 8 << 20;
+// The most registrations written in one transaction: a few milliseconds of writing.
+constexpr size_t kMostSavesAtOnce = 64;
 
 // A better ride keeps the row's public id.
 constexpr const char* kSave =
@@ -49,9 +52,6 @@ constexpr const char* kReplayOf =
 constexpr const char* kFindByPublicId =
     "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides"
     " WHERE public_id = ?1";
-constexpr const char* kSearch =
-    "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides"
-    " WHERE name_key >= ?1 AND name_key < ?2 ORDER BY name_key, token LIMIT ?3 OFFSET ?4";
 // Rows written before the keys existed.
 constexpr const char* kWithoutKeys =
     "SELECT token, name FROM rides WHERE public_id IS NULL OR name_key IS NULL LIMIT 1000";
@@ -105,6 +105,19 @@ constexpr const char* kIsBarred = "SELECT 1 FROM barred_tokens WHERE token = ?1"
 const std::string& SumAboveText()
 {
     static const std::string sql = SumAboveSql([](int i) { return "?" + std::to_string(i); });
+    return sql;
+}
+
+// A search's matches with their places, in one statement.
+const std::string& SearchText()
+{
+    static const std::string sql =
+        "SELECT m.token, m.name, m.time_ms, m.time_text, m.registered_ms, m.public_id, m.verified, " +
+        PlaceOfRowSql("m") +
+        " FROM (SELECT token, name, time_ms, time_text, registered_ms, public_id, verified, name_key"
+        "  FROM rides WHERE name_key >= ?1 AND name_key < ?2 ORDER BY name_key, token"
+        "  LIMIT ?3 OFFSET ?4) m"
+        " ORDER BY m.name_key, m.token";
     return sql;
 }
 
@@ -180,7 +193,7 @@ struct Statements {
     Statement boardSave{Prepared(kBoardSave)};
     Statement boardRemove{Prepared(kBoardRemove)};
     Statement findByPublicId{Prepared(kFindByPublicId)};
-    Statement search{Prepared(kSearch)};
+    Statement search{Prepared(SearchText().c_str())};
     Statement withoutKeys{Prepared(kWithoutKeys)};
     Statement setKeys{Prepared(kSetKeys)};
     Statement setBoardKeys{Prepared(kSetBoardKeys)};
@@ -242,6 +255,12 @@ public:
             *error = sqlite3_errmsg(m_db);
             return;
         }
+        // The file grows in chunks, not a page at a time: each growth makes every connection
+        // map the file again, and each unmapping stops every thread of the process for a
+        // flush of its address translations (at registrations into a young file, most of
+        // the server's time went there).
+        int chunkBytes = kFileChunkBytes;
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_CHUNK_SIZE, &chunkBytes);
         m_ok = true;
     }
     ~Connection() override
@@ -334,7 +353,7 @@ public:
         m_writer = std::make_unique<Connection>(path, error);
         if (!m_writer->Ok())
             return false;
-        if (!Migrate(*m_writer)) {
+        if (!Migrate(*m_writer, SqlDialect::Sqlite)) {
             *error = std::string("migration failed: ") + sqlite3_errmsg(m_writer->Db());
             return false;
         }
@@ -373,42 +392,36 @@ public:
             m_writer->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
 
+    // Registrations that come while others are written wait, and are then written together
+    // in one transaction: one commit, and one write of the pages they share (the counts, the
+    // boards of the day), for all of them. Each is answered once that commit is done, so an
+    // answered registration is in the log, whatever happens to the process after it.
     StoreResult SaveIfBest(const Ride& ride) override
     {
-        std::lock_guard lock(m_writeMutex);
-        Statements& s = m_writer->statements();
-        StoreResult result = StoreResult::Unavailable;
-        const bool done = m_writer->InTransaction([&] {
-            result = BarredOn(s, ride.token);
-            if (result != StoreResult::Kept)
-                return result == StoreResult::Barred;
-            std::optional<Ride> old;
-            if (!RideOf(s, s.find, "", ride.token, &old) || !DropPending(s, ride))
-                return false;
-            const std::string publicId = old ? old->publicId : NewPublicId();
-            if (!old || IsBetter(ride, {old->timeMs, old->verified})) {
-                ResetOnExit reset{s.save};
-                s.save.Bind(1, ride.token);
-                s.save.Bind(2, ride.name);
-                s.save.Bind(3, static_cast<int64_t>(ride.timeMs));
-                s.save.Bind(4, ride.timeText);
-                s.save.Bind(5, ride.registeredMs);
-                s.save.Bind(6, publicId);
-                s.save.BindBytes(7, NameKey(ride.name));
-                s.save.Bind(8, static_cast<int64_t>(ride.verified ? 1 : 0));
-                if (ride.verified)
-                    s.save.BindBytes(9, ride.replay);
-                if (s.save.Step() != SQLITE_DONE)
-                    return false;
-                result = StoreResult::Saved;
+        QueuedSave mine{&ride};
+        std::unique_lock lock(m_queueMutex);
+        m_queue.push_back(&mine);
+        while (!mine.done) {
+            if (m_batchWriting) {
+                m_batchWritten.wait(lock);
+                continue;
             }
-            for (Period period : kPeriods) {
-                if (!SaveOnBoard(s, BoardOf(period, ride.registeredMs), ride, publicId))
-                    return false;
-            }
-            return true;
-        });
-        return done ? result : StoreResult::Unavailable;
+            // Nobody is writing: this thread writes what waits, its own ride among it.
+            const size_t taken = std::min(m_queue.size(), kMostSavesAtOnce);
+            std::vector<QueuedSave*> batch(m_queue.begin(), m_queue.begin() + taken);
+            m_queue.erase(m_queue.begin(), m_queue.begin() + taken);
+            m_batchWriting = true;
+            lock.unlock();
+            WriteSaves(batch);
+            lock.lock();
+            m_batchWriting = false;
+            for (QueuedSave* save : batch)
+                save->done = true;
+            m_batchWritten.notify_all();
+        }
+        if (!mine.error.empty())
+            NoteStoreError(mine.error);
+        return mine.result;
     }
 
     StoreResult KeepPendingReplay(const PendingReplay& pending) override
@@ -532,15 +545,9 @@ public:
             s.search.Bind(4, offset);
             int rc;
             while ((rc = s.search.Step()) == SQLITE_ROW)
-                rows.push_back({0, RideFromRow(s.search)});
+                rows.push_back({s.search.Int(7), RideFromRow(s.search)});
             if (rc != SQLITE_DONE)
                 return std::nullopt;
-        }
-        for (RankedRide& row : rows) {
-            const std::optional<int64_t> place = PlaceOf(s, "", row.ride);
-            if (!place)
-                return std::nullopt;
-            row.place = *place;
         }
         return rows;
     }
@@ -626,6 +633,76 @@ public:
     }
 
 private:
+    // A registration waiting for its transaction, and its answer.
+    struct QueuedSave {
+        const Ride* ride;
+        StoreResult result = StoreResult::Unavailable;
+        std::string error; // the database's text when it failed
+        bool done = false;
+    };
+
+    // One transaction for all the saves. Should one of them fail (a full disk, a broken
+    // file), the transaction is taken back and each save written alone, so that each gets
+    // its own answer and no save changes another's.
+    void WriteSaves(const std::vector<QueuedSave*>& batch)
+    {
+        std::lock_guard lock(m_writeMutex);
+        Statements& s = m_writer->statements();
+        auto saveAll = [&](const std::vector<QueuedSave*>& saves) {
+            return m_writer->InTransaction([&] {
+                for (QueuedSave* save : saves) {
+                    if (!SaveOne(s, *save->ride, &save->result))
+                        return false;
+                }
+                return true;
+            });
+        };
+        if (saveAll(batch))
+            return;
+        if (batch.size() > 1)
+            TakeStoreError();
+        for (QueuedSave* save : batch) {
+            if (batch.size() == 1 || !saveAll({save})) {
+                save->result = StoreResult::Unavailable;
+                save->error = TakeStoreError();
+            }
+        }
+    }
+
+    // Inside the writer's transaction: one registration (SaveIfBest); false when the
+    // database failed.
+    static bool SaveOne(Statements& s, const Ride& ride, StoreResult* result)
+    {
+        *result = BarredOn(s, ride.token);
+        if (*result != StoreResult::Kept)
+            return *result == StoreResult::Barred;
+        std::optional<Ride> old;
+        if (!RideOf(s, s.find, "", ride.token, &old) || !DropPending(s, ride))
+            return false;
+        const std::string publicId = old ? old->publicId : NewPublicId();
+        if (!old || IsBetter(ride, {old->timeMs, old->verified})) {
+            ResetOnExit reset{s.save};
+            s.save.Bind(1, ride.token);
+            s.save.Bind(2, ride.name);
+            s.save.Bind(3, static_cast<int64_t>(ride.timeMs));
+            s.save.Bind(4, ride.timeText);
+            s.save.Bind(5, ride.registeredMs);
+            s.save.Bind(6, publicId);
+            s.save.BindBytes(7, NameKey(ride.name));
+            s.save.Bind(8, static_cast<int64_t>(ride.verified ? 1 : 0));
+            if (ride.verified)
+                s.save.BindBytes(9, ride.replay);
+            if (s.save.Step() != SQLITE_DONE)
+                return false;
+            *result = StoreResult::Saved;
+        }
+        for (Period period : kPeriods) {
+            if (!SaveOnBoard(s, BoardOf(period, ride.registeredMs), ride, publicId))
+                return false;
+        }
+        return true;
+    }
+
     // Barred when the token is barred, otherwise Kept (the answer to a save that changed
     // nothing).
     static StoreResult BarredOn(Statements& s, const std::string& token)
@@ -878,6 +955,11 @@ private:
 
     using Reader = ConnectionPool<Connection>::Lease;
 
+    // Saves waiting for a transaction, and whether one is being written.
+    std::mutex m_queueMutex;
+    std::condition_variable m_batchWritten;
+    std::vector<QueuedSave*> m_queue;
+    bool m_batchWriting = false;
     std::mutex m_writeMutex;
     std::unique_ptr<Connection> m_writer;
     ConnectionPool<Connection> m_readers;

@@ -102,6 +102,22 @@ constexpr Migration kMigrations[] = {
         "DROP INDEX board_rides_by_rank;"
         "CREATE INDEX board_rides_by_rank ON board_rides"
         "  (board, time_ms DESC, verified DESC, registered_ms, token, name, time_text, public_id);"},
+    // In SQLite the counts become a table without rowids, ordered by their key: an upsert
+    // or a read of a bucket is one lookup instead of the key's index and then the table
+    // (fewer pages a registration writes, half the lookups of a page's start). PostgreSQL's
+    // table stays as it is.
+    {9, "",
+        "CREATE TABLE counts_by_key ("
+        "  board TEXT NOT NULL,"
+        "  level INTEGER NOT NULL,"
+        "  bucket BIGINT NOT NULL,"
+        "  stripe INTEGER NOT NULL DEFAULT 0,"
+        "  rides BIGINT NOT NULL,"
+        "  PRIMARY KEY (board, level, bucket, stripe)) WITHOUT ROWID;"
+        "INSERT INTO counts_by_key (board, level, bucket, stripe, rides)"
+        "  SELECT board, level, bucket, stripe, rides FROM board_counts;"
+        "DROP TABLE board_counts;"
+        "ALTER TABLE counts_by_key RENAME TO board_counts;"},
 };
 
 } // namespace
@@ -111,7 +127,12 @@ std::span<const Migration> Migrations()
     return kMigrations;
 }
 
-bool Migrate(MigrationTarget& target)
+const char* MigrationText(const Migration& migration, SqlDialect dialect)
+{
+    return dialect == SqlDialect::Sqlite && migration.sqliteSql ? migration.sqliteSql : migration.sql;
+}
+
+bool Migrate(MigrationTarget& target, SqlDialect dialect)
 {
     const std::optional<int> applied = target.AppliedVersion();
     if (!applied)
@@ -120,7 +141,7 @@ bool Migrate(MigrationTarget& target)
     if (*applied > all.back().version)
         return false; // written by a newer server: do not guess at its rows
     for (const Migration& step : all) {
-        if (step.version > *applied && !target.Apply(step.version, step.sql))
+        if (step.version > *applied && !target.Apply(step.version, MigrationText(step, dialect)))
             return false;
     }
     return true;

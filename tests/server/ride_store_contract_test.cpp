@@ -141,6 +141,49 @@ TEST_P(RideStoreContract, ConcurrentSavesOfOneTokenKeepTheLongest)
     EXPECT_EQ(TopTimesMs(*store), (std::vector<uint32_t>{1'000 + 49 * 4 + 3}));
 }
 
+// Registrations of many players at once (a store may write them together): each gets the
+// answer of its own ride, and the table holds exactly the rides saved.
+TEST_P(RideStoreContract, ConcurrentRegistrationsOfManyPlayersEachGetTheirOwnAnswer)
+{
+    auto tokenOf = [](int i) {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016X", 0x10000 + i);
+        return std::string(text);
+    };
+    constexpr int kThreads = 8;
+    constexpr int kEach = 40;
+    for (int i = 0; i < kThreads * kEach; i += 10)
+        ASSERT_EQ(store->Bar(tokenOf(i), 1), StoreResult::Saved);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < kEach; ++k) {
+                const int i = k * kThreads + t;
+                // Every player twice: the second ride is shorter and kept out.
+                const uint32_t ms = 1'000 + static_cast<uint32_t>(i * 37 % 500);
+                const bool barred = i % 10 == 0;
+                EXPECT_EQ(store->SaveIfBest(RideOf(tokenOf(i), ms, i)),
+                          barred ? StoreResult::Barred : StoreResult::Saved) << i;
+                EXPECT_EQ(store->SaveIfBest(RideOf(tokenOf(i), ms - 1, i)),
+                          barred ? StoreResult::Barred : StoreResult::Kept) << i;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::vector<std::tuple<int64_t, int64_t, std::string>> order; // -time, registered, token
+    for (int i = 0; i < kThreads * kEach; ++i) {
+        if (i % 10 != 0)
+            order.emplace_back(-(1'000 + i * 37 % 500), i, tokenOf(i));
+    }
+    std::sort(order.begin(), order.end());
+    ASSERT_EQ(store->Count(), static_cast<int64_t>(order.size()));
+    const std::vector<RankedRide> rows = store->Rows(0, order.size()).value();
+    ASSERT_EQ(rows.size(), order.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].ride.token, std::get<2>(order[i])) << "place " << i + 1;
+}
+
 TEST_P(RideStoreContract, APlayerHasAPublicIdThatIsNotTheTokenAndKeepsIt)
 {
     ASSERT_EQ(store->SaveIfBest(RideOf(kTokenA, 5'000)), StoreResult::Saved);
@@ -341,11 +384,18 @@ TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
         order.emplace_back(-static_cast<int64_t>(row.timeMs), row.registeredMs, token);
     std::sort(order.begin(), order.end());
     ASSERT_EQ(store->Count(), static_cast<int64_t>(order.size()));
+    std::map<std::string, int64_t> placeOf;
     for (size_t i = 0; i < order.size(); ++i) {
         const std::string& token = std::get<2>(order[i]);
         SCOPED_TRACE(token);
-        EXPECT_EQ(store->Find(token).value().place, static_cast<int64_t>(i) + 1);
+        placeOf[token] = static_cast<int64_t>(i) + 1;
+        EXPECT_EQ(store->Find(token).value().place, placeOf[token]);
     }
+    // A search finds its matches' places in its own query: every row is a "rider".
+    const std::vector<RankedRide> found = store->Search("rider", 0, 1'000).value();
+    ASSERT_EQ(found.size(), order.size());
+    for (const RankedRide& row : found)
+        EXPECT_EQ(row.place, placeOf[row.ride.token]) << "search, " << row.ride.token;
     // Every ride was registered on the first day of 1970: that day's board is the same table.
     for (const std::string& board : {std::string(), BoardOf(Period::Today, 0)}) {
         SCOPED_TRACE(board);

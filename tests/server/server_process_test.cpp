@@ -1,5 +1,7 @@
 // The server program as an operator runs it: it serves, the moderation commands act on the
 // same database while it runs, and SIGINT ends it in order.
+#include "ride_store_sqlite.h"
+#include "score_intake.h"
 #include "server_launch.h"
 #include "server_test_support.h"
 
@@ -9,11 +11,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -47,11 +53,12 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // Starts the server; its error output goes to the log file.
-    int Start()
+    // Starts the server with more options; its error output goes to the log file.
+    int Start(const std::vector<std::string>& more = {})
     {
-        server = LaunchServer({MG_RANKING_SERVER, "--db", db, "--listen", "127.0.0.1:0"},
-                              dir + "/log");
+        std::vector<std::string> args = {MG_RANKING_SERVER, "--db", db, "--listen", "127.0.0.1:0"};
+        args.insert(args.end(), more.begin(), more.end());
+        server = LaunchServer(args, dir + "/log");
         return server.port;
     }
 
@@ -100,6 +107,57 @@ TEST_F(ServerProcess, ModerationActsOnTheRunningServersDatabaseAndSigintEndsIt)
     const std::string log = Log();
     EXPECT_NE(log.find("127.0.0.1 POST /cgi-bin/ranking/rdiv.cgi 303"), std::string::npos) << log;
     EXPECT_EQ(log.substr(log.size() - 8), "stopped\n") << log;
+}
+
+// Registrations are written together while others wait; each is answered only once its
+// transaction is committed, so a process killed among them keeps every one it answered.
+TEST_F(ServerProcess, EveryRegistrationAnsweredOutlivesAKill)
+{
+    const int port = Start({"--quiet", "--address-limit", "0", "--token-limit", "0",
+                            "--new-player-limit", "0"});
+    ASSERT_GT(port, 0);
+    std::mutex mutex;
+    std::vector<std::string> answered; // the tokens whose registration got its 303
+    std::atomic<uint32_t> next{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 8; ++c) {
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_connection_timeout(2);
+            client.set_read_timeout(2);
+            for (uint32_t i; (i = next++) < 5'000;) {
+                const InstallToken token = TokenOf(1'000 + i);
+                const auto reply = client.Post("/cgi-bin/ranking/rdiv.cgi",
+                                               httplib::Params{{"Z", MessageFor(10'000 + i, token)},
+                                                               {"name", "rider"}});
+                if (!reply)
+                    return; // the server is gone
+                if (reply->status == 303) {
+                    std::lock_guard lock(mutex);
+                    answered.push_back(TokenText(token));
+                }
+            }
+        });
+    }
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            if (answered.size() >= 300)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EndServer(server, SIGKILL); // in the midst of registrations
+    for (std::thread& client : clients)
+        client.join();
+    ASSERT_GE(answered.size(), 300u);
+
+    std::string error;
+    auto store = OpenSqliteStore(db, 1, &error);
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_GE(store->Count().value(), static_cast<int64_t>(answered.size()));
+    for (const std::string& token : answered)
+        EXPECT_GT(store->Find(token).value().place, 0) << token;
 }
 
 TEST_F(ServerProcess, BadCommandLineIsRefusedWithAMessage)

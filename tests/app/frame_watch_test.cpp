@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "replay/replay_writer.h"
 #include "replay/ride_bot.h"
+#include "support/fake_ranking_server.h"
 #include "support/frame_access.h"
 #include "support/recorders.h"
 #include "support/started_frame.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstring>
@@ -229,6 +231,24 @@ TEST_F(FramePassedOnTest, ARideThatDoesNotPlaceIsFollowedByTheWatch)
     Settle();
     Settle();
     EXPECT_TRUE(frame->IsWatching());
+}
+
+TEST_F(FramePassedOnTest, AReplayFetchedWhileARideBeganWaitsForTheRideToEnd)
+{
+    const std::vector<uint8_t> bytes = WriteReplay(ride);
+    test::FakeRankingServer server(
+        test::HttpAnswer("200 OK", QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                              qsizetype(bytes.size()))));
+    EXPECT_TRUE(frame->WatchWhenFree(server.Url()));
+    Settle(); // the fetch begins; the player starts a ride before its answer is in
+    frame->SetRunState(kRequestStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CMgFrameTestAccess::FetchedReplayWaits(*frame); }, 5000));
+    EXPECT_FALSE(frame->IsWatching());
+    EXPECT_EQ(frame->GetRunState(), kRunRunning);
+    frame->SetRunState(kRequestStop);
+    Settle();
+    EXPECT_TRUE(frame->IsWatching());
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 } // namespace

@@ -14,4 +14,5 @@ struct CMgFrameTestAccess {
     static MgGameInfo& Info(CMgFrame& f) { return f.m_info; }
     static const std::string& ResultText(const CMgFrame& f) { return f.m_strResult; }
     static uint32_t ResultMs(const CMgFrame& f) { return f.m_dwResultMs; }
+    static bool FetchedReplayWaits(const CMgFrame& f) { return f.m_waitingReplay.has_value(); }
 };

@@ -1,7 +1,7 @@
 // The records dialog: its controls, the slide-in frame by frame on the test clock and its
 // stop on close, and the URL that the send button hands to the browser.
 #include "dialog_test_util.h"
-#include "fake_ranking_server.h"
+#include "support/fake_ranking_server.h"
 #include "platform/clock.h"
 #include "platform/qt/posted_events.h"
 #include "records/core/seal.h"

@@ -4,7 +4,7 @@
 // has returned.
 #include "ui/dialogs/replay_upload.h"
 
-#include "fake_ranking_server.h"
+#include "support/fake_ranking_server.h"
 
 #include <QByteArray>
 #include <QTest>

@@ -1,5 +1,6 @@
-// fake_ranking_server.h -- a ranking server on loopback for the send tests: it answers every
-// request with one given HTTP answer (or never answers) and keeps what it was sent.
+// fake_ranking_server.h -- a ranking server on loopback for the tests that send a score or
+// fetch a replay: it answers every request with one given HTTP answer (or never answers) and
+// keeps what it was sent.
 #pragma once
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "fake_ranking_server.h"
+#include "support/fake_ranking_server.h"
 
 #include <QTcpSocket>
 

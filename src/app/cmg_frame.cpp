@@ -521,7 +521,8 @@ void CMgFrame::SuspendForModal()
 
 void CMgFrame::ResumeAfterModal()
 {
-    --m_nModalDepth;
+    if (m_nModalDepth > 0)
+        --m_nModalDepth;
     // What the action's caller does next (a row chosen in the records dialog) comes first.
     WatchWaitingReplayLater();
     if (m_bActive) {

@@ -28,6 +28,16 @@ InstanceRequestRead complete(InstanceRequest request)
     return read;
 }
 
+// A reason stays one line of text: control characters become '?'.
+std::string printable(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return out;
+}
+
 std::uint8_t byteAt(std::string_view bytes, std::size_t at)
 {
     return static_cast<std::uint8_t>(bytes[at]);
@@ -94,10 +104,7 @@ std::string encodeInstanceAnswer(const InstanceAnswer& answer)
     case InstanceAnswerKind::Refused:
         break;
     }
-    std::string reason = answer.reason;
-    for (char& c : reason)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
+    std::string reason = printable(answer.reason);
     const std::size_t room = kMaxInstanceAnswerBytes - kRefused.size() - 1;
     if (reason.size() > room) {
         std::size_t cut = room;
@@ -118,10 +125,11 @@ std::optional<InstanceAnswer> decodeInstanceAnswer(std::string_view line)
         return InstanceAnswer{InstanceAnswerKind::Done, {}};
     if (line == kLater)
         return InstanceAnswer{InstanceAnswerKind::Later, {}};
-    if (line.starts_with(kRefused))
-        return InstanceAnswer{InstanceAnswerKind::Refused,
-                              std::string(line.substr(kRefused.size(), line.size() - kRefused.size() - 1))};
-    return std::nullopt;
+    if (!line.starts_with(kRefused))
+        return std::nullopt;
+    // Printed on the later copy's terminal: no control character gets there.
+    return InstanceAnswer{InstanceAnswerKind::Refused,
+                          printable(line.substr(kRefused.size(), line.size() - kRefused.size() - 1))};
 }
 
 } // namespace platform

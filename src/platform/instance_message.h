@@ -66,7 +66,8 @@ struct InstanceAnswer {
 // The answer's line; a reason is cut to fit kMaxInstanceAnswerBytes, control characters
 // become '?'.
 std::string encodeInstanceAnswer(const InstanceAnswer& answer);
-// One line as received (with its '\n'); nullopt for anything else.
+// One line as received (with its '\n'); nullopt for anything else. A reason's control characters
+// become '?', as when it was written.
 std::optional<InstanceAnswer> decodeInstanceAnswer(std::string_view line);
 
 } // namespace platform

@@ -108,6 +108,8 @@ TEST(InstanceMessage, AnAnswerIsOneLineReadBackAsItWasMeant)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->reason.size(), 405u + 32 * 3);
     EXPECT_TRUE(read->reason.ends_with("ミ"));
+    // A reason read is as printable as one written.
+    EXPECT_EQ(decodeInstanceAnswer("refused \x1b[2Jgone\r\n")->reason, "?[2Jgone?");
     for (const char* other : {"", "ok", "ok\nok\n", "yes\n", "OK\n"})
         EXPECT_FALSE(decodeInstanceAnswer(other)) << other;
 }

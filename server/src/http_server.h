@@ -4,10 +4,11 @@
 //
 // No client can hold the server: connections wait on an event loop, not on a thread; a
 // request's head and body must arrive within one deadline, the head within its size and
-// field count, the body within its limit (refused as soon as that is known, never buffered
-// past it); one address may hold only so many connections. Every refusal is answered with
-// its status and reaches the logger like an answered request. Pipelined requests are
-// answered in order; HEAD is answered as GET without the body.
+// field count, the body within its limit, the server's or its path's own (refused as soon as
+// that is known, never buffered past it); one address may hold only so many connections.
+// Every refusal is answered with its status and reaches the logger like an answered request.
+// Pipelined requests are answered in order; HEAD is answered as GET without the body. A body
+// that has a gzip form goes out in it to the clients whose Accept-Encoding admits gzip.
 //
 // Each serving thread runs an event loop of its own for its share of the connections, and
 // calls the handler for them: the handler is called on any of those threads at the same

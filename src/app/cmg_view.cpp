@@ -121,9 +121,9 @@ const CMgView::Mapping& CMgView::CurrentMapping() const
     // The offset in the top-level window is a sum of child positions, and that window maps it
     // itself: the same point mapToGlobal gives, without its transforms.
     const QWidget* top = window();
-    const QPoint inTop = mapTo(top, QPoint(0, 0));
+    m_mapping.inTop = mapTo(top, QPoint(0, 0));
     const QWindow* handle = top->windowHandle();
-    m_mapping.origin = handle ? handle->mapToGlobal(inTop) : top->mapToGlobal(inTop);
+    m_mapping.origin = handle ? handle->mapToGlobal(m_mapping.inTop) : top->mapToGlobal(m_mapping.inTop);
     m_mapping.dpr = devicePixelRatioF();
     // Known only once the window exists: before that every answer is worked out afresh.
     m_mappingKnown = handle != nullptr;
@@ -243,7 +243,7 @@ bool CMgView::OnScreenUnscaled() const
 {
     // A scaled screen needs the painter's scaling; a window not on screen needs no present.
     const QWindow* handle = window()->windowHandle();
-    return handle && handle->isExposed() && devicePixelRatio() == 1;
+    return handle && handle->isExposed() && CurrentMapping().dpr == 1;
 }
 
 bool CMgView::PresentShared(const platform::Surface& picture,
@@ -251,9 +251,8 @@ bool CMgView::PresentShared(const platform::Surface& picture,
 {
     if (!m_shared || !m_shared->holds(picture))
         return false;
-    QWidget* top = window();
-    const QPoint at = mapTo(top, QPoint(0, 0));
-    const WId id = top->winId();
+    const QPoint at = CurrentMapping().inTop;
+    const WId id = window()->internalWinId();
     for (const platform::Rect& part : changed) {
         if (!m_shared->put(id, at.x(), at.y(), part))
             return false;
@@ -286,7 +285,7 @@ bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const ui
     QWindow* handle = top->windowHandle();
     if (!store)
         return false;
-    const QRect area(mapTo(top, QPoint(0, 0)), size());
+    const QRect area(CurrentMapping().inTop, size());
     if (area != m_storeRect) {
         m_storeRect = area;
         m_storeRegion = QRegion(area);
@@ -340,8 +339,8 @@ bool CMgView::PresentScaled(const platform::Surface& picture, const uint32_t* pa
         platform::convertToArgb(picture, part, copy, copyStride, palette);
     m_pictureCurrent = true;
 
-    const qreal dpr = devicePixelRatioF();
-    const QPoint inTop = mapTo(top, QPoint(0, 0));
+    const qreal dpr = CurrentMapping().dpr;
+    const QPoint inTop = CurrentMapping().inTop;
     const QPoint at(int(std::lround(inTop.x() * dpr)) + m_pictureAt.x(),
                     int(std::lround(inTop.y() * dpr)) + m_pictureAt.y());
     const QRect area(at, QSize(kPictureWidth * m_scale, kPictureHeight * m_scale));

@@ -81,6 +81,7 @@ private:
     // the step asks every tick, and the toolkit's mapping walks windows and screens each time.
     struct Mapping {
         QPoint origin; // the view's (0, 0) on screen, logical pixels
+        QPoint inTop;  // the same in its top-level window
         qreal dpr = 1;
     };
     const Mapping& CurrentMapping() const;

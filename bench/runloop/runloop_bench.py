@@ -79,16 +79,22 @@ def thread_cpu(before, after, wall):
 
 
 def context_switches(pid):
-    total = 0
+    """Voluntary and involuntary switches of each thread, by thread id."""
+    counts = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/status") as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-        except FileNotFoundError:
+                counts[task] = sum(int(line.split()[1]) for line in f if line.startswith(
+                    ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+        except (FileNotFoundError, ProcessLookupError):
             pass  # a thread that ended meanwhile
-    return total
+    return counts
+
+
+def switches_between(before, after):
+    """Switches in the window: a thread born in it counts from 0; one that ended in it is not
+    seen after, and is left out rather than taken off the others' count."""
+    return sum(n - before.get(task, 0) for task, n in after.items())
 
 
 def allocations(counter_path):
@@ -305,7 +311,7 @@ def measure(subject, xvfb_pid, seconds, riding, floor, clicker):
         "to_ms": after[1],
         "cpu": sum(threads.values()),
         "xcpu": sum(thread_cpu(before[3], after[3], wall).values()),
-        "cswitch": (after[4] - before[4]) / wall,
+        "cswitch": switches_between(before[4], after[4]) / wall,
         "allocs": after[5] - before[5],
         "threads": threads,
         "presses": len(pressed_at),

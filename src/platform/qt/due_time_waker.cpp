@@ -2,7 +2,10 @@
 
 #include "platform/clock.h"
 
+#include <QEvent>
 #include <QSocketNotifier>
+
+#include <functional>
 
 #if defined(__linux__)
 #include <sys/timerfd.h>
@@ -11,6 +14,32 @@
 #endif
 
 namespace platform {
+namespace {
+
+// The timer descriptor's notifier hands its activation straight to the waker: the toolkit's
+// own answer emits two signals through a guarded pointer, and on the title that delivery was
+// the largest part of a tick's work in the toolkit.
+class TimerNotifier : public QSocketNotifier {
+public:
+    TimerNotifier(int fd, QObject* parent, std::function<void()> fired)
+        : QSocketNotifier(fd, QSocketNotifier::Read, parent), m_fired(std::move(fired))
+    {
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::SockAct)
+            return QSocketNotifier::event(event);
+        m_fired();
+        return true;
+    }
+
+private:
+    std::function<void()> m_fired;
+};
+
+} // namespace
 
 DueTimeWaker::DueTimeWaker(QObject* parent) : QObject(parent)
 {
@@ -22,8 +51,7 @@ DueTimeWaker::DueTimeWaker(QObject* parent) : QObject(parent)
     if (m_fd >= 0) {
         // Always enabled: a disarmed descriptor never reads ready, and switching the notifier
         // would register it with the event dispatcher anew (an allocation) every tick.
-        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &DueTimeWaker::fired);
+        m_notifier = new TimerNotifier(m_fd, this, [this] { fired(); });
     }
 #endif
 }

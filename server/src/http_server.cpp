@@ -604,8 +604,8 @@ private:
     {
         if (m_state == State::Idle)
             m_started = SteadyClock::now();
-        if (m_parser && m_parser->is_header_done())
-            m_parser->TakeTarget(&m_request);
+        if (m_parser)
+            m_parser->TakeTarget(&m_request); // the path, when the request line was read
         m_request.clientAddress = m_address;
         m_in.clear();
         Send(PlainResponse(refusal.status, refusal.cause), false, false);

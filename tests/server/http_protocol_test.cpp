@@ -121,6 +121,7 @@ int StatusOf(const std::string& answer)
 struct Logged {
     int status;
     std::string note;
+    std::string path;
 };
 
 // The ranking behind a real HttpServer with a short request deadline, logging into a list.
@@ -135,9 +136,9 @@ protected:
         app = std::make_unique<RankingApp>(*store, clock.Get(), OpenLimits());
         server = std::make_unique<HttpServer>(
             [this](const HttpRequest& r) { return app->Serve(r); },
-            [this](const HttpRequest&, const HttpResponse& response, double) {
+            [this](const HttpRequest& request, const HttpResponse& response, double) {
                 std::lock_guard lock(logMutex);
-                log.push_back({response.status, response.logNote});
+                log.push_back({response.status, response.logNote, request.path});
             },
             app->HttpLimits(limits));
         ASSERT_TRUE(server->Bind("127.0.0.1", 0));
@@ -162,15 +163,15 @@ protected:
         return status == 200 && Clock::now() - start <= std::chrono::milliseconds(100);
     }
 
-    // The line the log holds for a status, "" when there is none.
-    std::string LoggedNote(int status)
+    // The line the log holds for a status; its note "" when there is none.
+    Logged LoggedLine(int status)
     {
         std::lock_guard lock(logMutex);
         for (const Logged& line : log) {
             if (line.status == status)
-                return line.note.empty() ? "(no cause)" : line.note;
+                return {line.status, line.note.empty() ? "(no cause)" : line.note, line.path};
         }
-        return "";
+        return {0, "", ""};
     }
 
     static constexpr int kDeadlineMs = 400;
@@ -284,8 +285,12 @@ TEST_F(ProtocolTest, RefusedRequestsGetTheirStatusStoreNothingAndAreLogged)
         EXPECT_EQ(StatusOf(answer), c.status) << answer.substr(0, 200);
         EXPECT_NE(answer.find("Connection: close"), std::string::npos);
         EXPECT_EQ(store->Count(), 0) << "nothing stored";
-        const std::string note = LoggedNote(c.status);
-        EXPECT_NE(note.find(c.cause), std::string::npos) << "logged: " << note;
+        const Logged line = LoggedLine(c.status);
+        EXPECT_NE(line.note.find(c.cause), std::string::npos) << "logged: " << line.note;
+        const std::string& first = c.parts[0];
+        if (first.rfind("POST ", 0) == 0) { // a refusal after the request line names its path
+            EXPECT_EQ(line.path, first.substr(5, first.find_first_of("? ", 5) - 5));
+        }
     }
 }
 
@@ -425,7 +430,7 @@ TEST_F(ProtocolTest, OneAddressHoldsOnlySoManyConnections)
     RawClient refused(server->Port());
     const std::string answer = refused.ReadUntilClosed();
     EXPECT_EQ(StatusOf(answer), 503) << answer;
-    EXPECT_NE(LoggedNote(503).find("too many connections from this address"), std::string::npos);
+    EXPECT_NE(LoggedLine(503).note.find("too many connections from this address"), std::string::npos);
     held.pop_back(); // one closes: another may come, once the server has seen it go
     int status = 0;
     for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {

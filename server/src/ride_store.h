@@ -78,7 +78,8 @@ public:
     // or longer ride (a verified ride is longer than an unverified one of equal time); and on
     // the boards of the day and the week of its registeredMs where the token holds no equal or
     // longer ride (also when the all-time answer is Kept). A verified ride's replay replaces
-    // the row's; the token's pending replay is dropped.
+    // the row's; the token's pending replay is dropped. Then, while past boards may hold
+    // rows, one batch of them is pruned (PruneBoards).
     virtual StoreResult SaveIfBest(const Ride& ride) = 0;
 
     // Keeps a played-back replay for its token, in place of the token's earlier one; drops
@@ -129,6 +130,12 @@ public:
     virtual StoreResult Remove(const std::string& token) = 0;
     virtual StoreResult Bar(const std::string& token, int64_t nowMs) = 0;
     virtual std::optional<bool> IsBarred(const std::string& token) = 0;
+
+    // Takes away, in one transaction, at most `most` rows and `most` counts of the boards
+    // past at nowMs (board_pruning.h); the number taken, 0 once none is left; nullopt when
+    // unavailable. Registrations call it as they come (SaveIfBest, at their registeredMs);
+    // the all-time board is never touched.
+    virtual std::optional<int64_t> PruneBoards(int64_t nowMs, size_t most) = 0;
 
     // Rows in the ranking, kept beside them rather than counted; nullopt when unavailable.
     std::optional<int64_t> Count() { return BoardCount(""); }

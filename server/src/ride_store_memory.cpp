@@ -1,5 +1,6 @@
 #include "ride_store_memory.h"
 
+#include "board_pruning.h"
 #include "periods.h"
 #include "player_keys.h"
 
@@ -45,7 +46,14 @@ public:
             if (period == Period::AllTime)
                 result = StoreResult::Saved;
         }
+        PruneLocked(ride.registeredMs, kPruneBatch);
         return result;
+    }
+
+    std::optional<int64_t> PruneBoards(int64_t nowMs, size_t most) override
+    {
+        std::lock_guard lock(m_mutex);
+        return PruneLocked(nowMs, most);
     }
 
     StoreResult KeepPendingReplay(const PendingReplay& pending) override
@@ -188,6 +196,21 @@ private:
                 return RankedRide{static_cast<int64_t>(i) + 1, sorted[i]};
         }
         return RankedRide{};
+    }
+
+    int64_t PruneLocked(int64_t nowMs, size_t most)
+    {
+        const PastBoards past = PastBoardsAt(nowMs);
+        size_t taken = 0;
+        for (auto board = m_boards.begin(); board != m_boards.end() && taken < most;) {
+            auto& rows = board->second;
+            while (IsPast(board->first, past) && !rows.empty() && taken < most) {
+                rows.erase(rows.begin());
+                ++taken;
+            }
+            board = rows.empty() && IsPast(board->first, past) ? m_boards.erase(board) : std::next(board);
+        }
+        return static_cast<int64_t>(taken);
     }
 
     // True when the token had an all-time row.

@@ -1,5 +1,6 @@
 #include "ride_store_pg.h"
 
+#include "board_pruning.h"
 #include "connection_pool.h"
 #include "periods.h"
 #include "player_keys.h"
@@ -142,6 +143,27 @@ const StatementSql& SumAboveStatement()
     return statement;
 }
 
+// A bounded batch of the past boards' rows, and of their counts (board_pruning.h); rows that
+// another process is pruning at the same moment are left to it.
+const StatementSql& PruneRowsStatement()
+{
+    static const std::string sql =
+        "DELETE FROM board_rides WHERE (board, token) IN (SELECT board, token FROM board_rides"
+        " WHERE " + PastBoardSql("$1::text", "$2::text") +
+        " LIMIT $3::bigint FOR UPDATE SKIP LOCKED)";
+    static const StatementSql statement = {"prune_rows", sql.c_str()};
+    return statement;
+}
+const StatementSql& PruneCountsStatement()
+{
+    static const std::string sql =
+        "DELETE FROM board_counts WHERE (board, level, bucket, stripe) IN"
+        " (SELECT board, level, bucket, stripe FROM board_counts WHERE " +
+        PastBoardSql("$1::text", "$2::text") + " LIMIT $3::bigint FOR UPDATE SKIP LOCKED)";
+    static const StatementSql statement = {"prune_counts", sql.c_str()};
+    return statement;
+}
+
 // A search's matches with their places, in one round trip.
 const StatementSql& SearchStatement()
 {
@@ -163,7 +185,7 @@ std::vector<StatementSql> AllStatements()
             kRowsFrom,   kBuckets,        kTiesBefore,    kTotal,        kCountChanges,
             kRemove,     kBoardRemove,    kBar,           kIsBarred,     kDropPending,
             kDropOldPending, kKeepPending, kFindPending,  kReplayOf,     kVerifiedTies,
-            SumAboveStatement()};
+            SumAboveStatement(), PruneRowsStatement(), PruneCountsStatement()};
 }
 
 // A query's result, cleared whichever way its use ends.
@@ -419,7 +441,17 @@ public:
             if (!raced)
                 break;
         }
+        if (result != StoreResult::Unavailable && m_pruning.Due(ride.registeredMs)) {
+            if (const std::optional<int64_t> taken = Prune(*c, ride.registeredMs, kPruneBatch))
+                m_pruning.Done(ride.registeredMs, *taken);
+        }
         return result;
+    }
+
+    std::optional<int64_t> PruneBoards(int64_t nowMs, size_t most) override
+    {
+        Borrowed c(m_pool);
+        return Prune(*c, nowMs, most);
     }
 
     StoreResult KeepPendingReplay(const PendingReplay& pending) override
@@ -602,6 +634,24 @@ private:
     // Count changes gathered for one statement: board, level, bucket, stripe, change.
     using CountChangeList = std::vector<std::tuple<std::string, int, int64_t, int, int64_t>>;
 
+    static std::optional<int64_t> Prune(Connection& c, int64_t nowMs, size_t most)
+    {
+        const PastBoards past = PastBoardsAt(nowMs);
+        int64_t taken = 0;
+        const bool done = c.InTransaction([&] {
+            for (const StatementSql* prune : {&PruneRowsStatement(), &PruneCountsStatement()}) {
+                Result r(c.Run(*prune, {past.day, past.week, std::to_string(most)}));
+                if (!r.Ok())
+                    return false;
+                taken += r.Changed();
+            }
+            return true;
+        });
+        if (!done)
+            return std::nullopt;
+        return taken;
+    }
+
     // Barred when the token is barred, otherwise Kept (the answer to a save that changed
     // nothing).
     static StoreResult BarredOn(Connection& c, const std::string& token)
@@ -767,6 +817,7 @@ private:
     using Borrowed = ConnectionPool<Connection>::Lease;
 
     ConnectionPool<Connection> m_pool;
+    PruneSchedule m_pruning;
 };
 
 } // namespace

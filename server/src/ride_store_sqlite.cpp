@@ -1,5 +1,6 @@
 #include "ride_store_sqlite.h"
 
+#include "board_pruning.h"
 #include "connection_pool.h"
 #include "periods.h"
 #include "player_keys.h"
@@ -108,6 +109,23 @@ const std::string& SumAboveText()
     return sql;
 }
 
+// A bounded batch of the past boards' rows, and of their counts (board_pruning.h).
+const std::string& PruneRowsText()
+{
+    static const std::string sql =
+        "DELETE FROM board_rides WHERE (board, token) IN (SELECT board, token FROM board_rides"
+        " WHERE " + PastBoardSql("?1", "?2") + " LIMIT ?3)";
+    return sql;
+}
+const std::string& PruneCountsText()
+{
+    static const std::string sql =
+        "DELETE FROM board_counts WHERE (board, level, bucket, stripe) IN"
+        " (SELECT board, level, bucket, stripe FROM board_counts WHERE " +
+        PastBoardSql("?1", "?2") + " LIMIT ?3)";
+    return sql;
+}
+
 // A search's matches with their places, in one statement.
 const std::string& SearchText()
 {
@@ -212,6 +230,8 @@ struct Statements {
     Statement keepPending{Prepared(kKeepPending)};
     Statement findPending{Prepared(kFindPending)};
     Statement replayOf{Prepared(kReplayOf)};
+    Statement pruneRows{Prepared(PruneRowsText().c_str())};
+    Statement pruneCounts{Prepared(PruneCountsText().c_str())};
 
 private:
     Statement Prepared(const char* sql)
@@ -419,9 +439,37 @@ public:
                 save->done = true;
             m_batchWritten.notify_all();
         }
+        lock.unlock();
         if (!mine.error.empty())
             NoteStoreError(mine.error);
+        else if (m_pruning.Due(ride.registeredMs)) {
+            if (const std::optional<int64_t> taken = PruneBoards(ride.registeredMs, kPruneBatch))
+                m_pruning.Done(ride.registeredMs, *taken);
+        }
         return mine.result;
+    }
+
+    std::optional<int64_t> PruneBoards(int64_t nowMs, size_t most) override
+    {
+        std::lock_guard lock(m_writeMutex);
+        Statements& s = m_writer->statements();
+        const PastBoards past = PastBoardsAt(nowMs);
+        int64_t taken = 0;
+        const bool done = m_writer->InTransaction([&] {
+            for (Statement* prune : {&s.pruneRows, &s.pruneCounts}) {
+                ResetOnExit reset{*prune};
+                prune->Bind(1, past.day);
+                prune->Bind(2, past.week);
+                prune->Bind(3, static_cast<int64_t>(most));
+                if (prune->Step() != SQLITE_DONE)
+                    return false;
+                taken += sqlite3_changes(m_writer->Db());
+            }
+            return true;
+        });
+        if (!done)
+            return std::nullopt;
+        return taken;
     }
 
     StoreResult KeepPendingReplay(const PendingReplay& pending) override
@@ -960,6 +1008,7 @@ private:
     std::condition_variable m_batchWritten;
     std::vector<QueuedSave*> m_queue;
     bool m_batchWriting = false;
+    PruneSchedule m_pruning;
     std::mutex m_writeMutex;
     std::unique_ptr<Connection> m_writer;
     ConnectionPool<Connection> m_readers;

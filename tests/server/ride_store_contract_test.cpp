@@ -310,6 +310,51 @@ TEST_P(RideStoreContract, BoardsOfADayAndAWeekHoldTheBestRideRegisteredWithinThe
     EXPECT_EQ(store->BoardCount(BoardOf(Period::ThisWeek, kLastWeek)), 0);
 }
 
+// Boards of days and weeks before yesterday's and last week's are taken away in bounded
+// batches, by hand or as registrations come; the all-time board stays whole.
+TEST_P(RideStoreContract, PastDaysAndWeeksAreTakenAwayInBoundedBatches)
+{
+    constexpr int64_t kDay = 86'400'000;
+    const int64_t friday = 1'766'102'400'000 + kDay / 2; // 2025-12-19, noon
+    auto tokenOf = [](int i) {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016X", 0x20000 + i);
+        return std::string(text);
+    };
+    for (int i = 0; i < 30; ++i) // Tuesday of the week before last
+        ASSERT_EQ(store->SaveIfBest(RideOf(tokenOf(i), 10'000 + i, friday - 10 * kDay)), StoreResult::Saved);
+    const std::string oldDay = "day:2025-12-09", oldWeek = "week:2025-12-08";
+    ASSERT_EQ(store->BoardCount(oldDay), 30);
+    ASSERT_EQ(store->BoardCount(oldWeek), 30);
+
+    int batches = 0;
+    for (;;) {
+        const int64_t taken = store->PruneBoards(friday, 7).value();
+        EXPECT_LE(taken, 14) << "at most 7 rows and 7 counts a batch";
+        if (taken == 0)
+            break;
+        ASSERT_LT(++batches, 100);
+    }
+    EXPECT_GE(batches, 5);
+    ASSERT_EQ(store->SaveIfBest(RideOf(tokenOf(30), 9'000, friday - kDay)), StoreResult::Saved);
+    EXPECT_EQ(store->BoardCount(oldDay), 0);
+    EXPECT_TRUE(store->BoardRows(oldDay, 0, 100).value().empty());
+    EXPECT_EQ(store->BoardCount(oldWeek), 30) << "last week's board is kept";
+    EXPECT_EQ(store->BoardCount(BoardOf(Period::Today, friday - kDay)), 1) << "yesterday's is kept";
+    EXPECT_EQ(store->Count(), 31);
+
+    // A registration a week later takes last week's board away by itself.
+    ASSERT_EQ(store->SaveIfBest(RideOf(tokenOf(31), 8'000, friday + 8 * kDay)), StoreResult::Saved);
+    EXPECT_EQ(store->BoardCount(oldWeek), 0);
+    EXPECT_TRUE(store->BoardRows(oldWeek, 0, 100).value().empty());
+    EXPECT_EQ(store->PruneBoards(friday + 8 * kDay, 1000), 0);
+    EXPECT_EQ(store->Count(), 32);
+    const std::vector<RankedRide> all = store->Top(40).value();
+    ASSERT_EQ(all.size(), 32u);
+    EXPECT_EQ(all.front().ride.token, tokenOf(29));
+    EXPECT_EQ(store->Find(tokenOf(31)).value().place, 32);
+}
+
 TEST_P(RideStoreContract, PagesStartAtAnyOffsetAndEndAtTheLastRow)
 {
     for (uint32_t i = 0; i < 7; ++i) // two rows of each time but the last

@@ -10,8 +10,10 @@
 #include <mutex>
 #include <string>
 
-// Rows and counts a store takes away at most in one batch.
-inline constexpr size_t kPruneBatch = 500;
+// Rows and counts a store takes away at most in one batch, after a registration: about a
+// millisecond and a half in SQLite (500 took 7 ms), so that the registration that prunes is
+// not held long.
+inline constexpr size_t kPruneBatch = 100;
 
 // The first boards kept at nowMs: a board "day:..." before `day`, or "week:..." before
 // `week`, is past.

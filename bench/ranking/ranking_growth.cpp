@@ -53,21 +53,19 @@ uint32_t PreloadedMs(uint64_t i)
 // [SECTION] preload ------------------------------------------------------------------------
 
 // After the rows: the counts as the migrations make them from rows already there (the
-// counts' migration, then the boards' copy of the rows and the counts, then the public ids
-// on the boards' rows).
+// counts' migration, then the boards' copy of the counts), and the all-time board's rows
+// with their public ids.
 std::string CountsFromRows()
 {
     std::string sql = Migrations()[1].sql;
-    auto add = [&sql](int migration, auto wanted) {
-        std::stringstream statements(Migrations()[migration].sql);
-        for (std::string statement; std::getline(statements, statement, ';');) {
-            if (wanted(statement))
-                sql += statement + ";";
-        }
-    };
-    add(3, [](const std::string& s) { return s.find("CREATE") == std::string::npos; });
-    add(7, [](const std::string& s) { return s.find("UPDATE") != std::string::npos; });
-    return sql;
+    std::stringstream boards(Migrations()[3].sql);
+    for (std::string statement; std::getline(boards, statement, ';');) {
+        if (statement.find("CREATE") == std::string::npos && statement.find("board_rides") == std::string::npos)
+            sql += statement + ";";
+    }
+    return sql +
+           "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms, public_id)"
+           " SELECT '', token, name, time_ms, time_text, registered_ms, public_id FROM rides;";
 }
 
 bool PreloadSqlite(const std::string& path, int64_t n)

@@ -97,9 +97,10 @@ constexpr Migration kMigrations[] = {
     // A page's rows from the ranking index alone: a board's rows carry their player's public
     // id, and the index holds every column a page shows, so that the rows of a page are a few
     // neighbouring index pages rather than a table row and a player's row for each.
-    {8, "ALTER TABLE board_rides ADD COLUMN public_id TEXT;"
+    // The index goes first, so that the copy does not keep it up row by row.
+    {8, "DROP INDEX board_rides_by_rank;"
+        "ALTER TABLE board_rides ADD COLUMN public_id TEXT;"
         "UPDATE board_rides SET public_id = r.public_id FROM rides r WHERE r.token = board_rides.token;"
-        "DROP INDEX board_rides_by_rank;"
         "CREATE INDEX board_rides_by_rank ON board_rides"
         "  (board, time_ms DESC, verified DESC, registered_ms, token, name, time_text, public_id);"},
     // In SQLite the counts become a table without rowids, ordered by their key: an upsert

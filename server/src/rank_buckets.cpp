@@ -140,9 +140,14 @@ std::string PlaceOfRowSql(const std::string& row)
         return "(((" + time + " >> " + std::to_string(kShift[level - 1]) + ") + 1) << " +
                std::to_string(kShift[level - 1] - kShift[level]) + ")";
     });
-    const std::string ties =
-        "(SELECT COUNT(*) FROM board_rides tie WHERE tie.board = '' AND tie.time_ms = " + time +
-        " AND (tie.verified > " + row + ".verified OR (tie.verified = " + row + ".verified AND"
-        " (tie.registered_ms, tie.token) < (" + row + ".registered_ms, " + row + ".token))))";
+    // The ties before the row as two ranges of the ranking index, the verified ones above it
+    // and those of its own mark before it, so that each count walks only the rows it counts:
+    // one count with an OR between them walks every row of that time (at 10^7 players, 100
+    // rows a ms, each match of a search walked all of them).
+    const std::string tie = "(SELECT COUNT(*) FROM board_rides tie WHERE tie.board = '' AND tie.time_ms = " +
+                            time + " AND tie.verified ";
+    const std::string ties = tie + "> " + row + ".verified) + " + tie + "= " + row +
+                             ".verified AND (tie.registered_ms, tie.token) < (" + row +
+                             ".registered_ms, " + row + ".token))";
     return "1 + " + above + " + " + ties;
 }

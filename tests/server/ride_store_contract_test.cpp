@@ -26,6 +26,15 @@ Ride RideOf(const std::string& token, uint32_t ms, int64_t registeredMs = 1000,
     return Ride{token, name, ms, TimeText(ms), registeredMs};
 }
 
+Ride VerifiedRideOf(const std::string& token, uint32_t ms, std::string replay,
+                    int64_t registeredMs = 1000)
+{
+    Ride ride = RideOf(token, ms, registeredMs);
+    ride.verified = true;
+    ride.replay = std::move(replay);
+    return ride;
+}
+
 std::vector<uint32_t> TopTimesMs(RideStore& store)
 {
     std::vector<uint32_t> times;
@@ -386,7 +395,8 @@ TEST_P(RideStoreContract, PagesStartAtAnyOffsetAndEndAtTheLastRow)
 }
 
 // Random tables against a count by brute force: the kept counts give every place, page and
-// total that sorting all the rows gives, through replacements, removals and ties.
+// total that sorting all the rows gives, through replacements, removals and ties (of time,
+// of the verified mark and of registration).
 TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
 {
     std::mt19937 random(29);
@@ -400,6 +410,7 @@ TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
         times.push_back(500 + random() % 600'000);
     struct Row {
         uint32_t timeMs;
+        bool verified;
         int64_t registeredMs;
     };
     std::map<std::string, Row> rows; // what the store should hold
@@ -416,22 +427,26 @@ TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
         }
         const uint32_t ms = times[random() % times.size()];
         const int64_t registered = random() % 4; // ties of time and registration as well
+        const bool verified = random() % 4 == 0;
         const auto it = rows.find(token);
-        const bool better = it == rows.end() || ms > it->second.timeMs;
-        ASSERT_EQ(store->SaveIfBest(RideOf(token, ms, registered)),
-                  better ? StoreResult::Saved : StoreResult::Kept);
+        const bool better = it == rows.end() || ms > it->second.timeMs ||
+                            (ms == it->second.timeMs && verified && !it->second.verified);
+        const Ride ride = verified ? VerifiedRideOf(token, ms, "replay", registered)
+                                   : RideOf(token, ms, registered);
+        ASSERT_EQ(store->SaveIfBest(ride), better ? StoreResult::Saved : StoreResult::Kept);
         if (better)
-            rows[token] = {ms, registered};
+            rows[token] = {ms, verified, registered};
     }
 
-    std::vector<std::tuple<int64_t, int64_t, std::string>> order; // the ranking, sorted
+    // The ranking, sorted: longest first, a verified ride above an unverified one as long.
+    std::vector<std::tuple<int64_t, int, int64_t, std::string>> order;
     for (const auto& [token, row] : rows)
-        order.emplace_back(-static_cast<int64_t>(row.timeMs), row.registeredMs, token);
+        order.emplace_back(-static_cast<int64_t>(row.timeMs), row.verified ? 0 : 1, row.registeredMs, token);
     std::sort(order.begin(), order.end());
     ASSERT_EQ(store->Count(), static_cast<int64_t>(order.size()));
     std::map<std::string, int64_t> placeOf;
     for (size_t i = 0; i < order.size(); ++i) {
-        const std::string& token = std::get<2>(order[i]);
+        const std::string& token = std::get<3>(order[i]);
         SCOPED_TRACE(token);
         placeOf[token] = static_cast<int64_t>(i) + 1;
         EXPECT_EQ(store->Find(token).value().place, placeOf[token]);
@@ -450,7 +465,7 @@ TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
                 store->BoardRows(board, static_cast<int64_t>(offset), 50).value();
             ASSERT_EQ(page.size(), std::min<size_t>(50, order.size() - std::min(offset, order.size())));
             for (size_t i = 0; i < page.size(); ++i)
-                EXPECT_EQ(page[i].ride.token, std::get<2>(order[offset + i])) << "offset " << offset;
+                EXPECT_EQ(page[i].ride.token, std::get<3>(order[offset + i])) << "offset " << offset;
         }
     }
     for (uint32_t ms : times) {
@@ -459,7 +474,7 @@ TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
             return -std::get<0>(row) >= static_cast<int64_t>(ms);
         });
         EXPECT_EQ(store->PlaceFor({ms}, other), atLeast + 1) << ms;
-        const std::string& own = std::get<2>(order.front());
+        const std::string& own = std::get<3>(order.front());
         const bool ownCounts = -std::get<0>(order.front()) >= static_cast<int64_t>(ms);
         EXPECT_EQ(store->PlaceFor({ms}, own), atLeast + 1 - (ownCounts ? 1 : 0)) << ms;
     }
@@ -467,15 +482,6 @@ TEST_P(RideStoreContract, PlacesFromTheCountsMatchABruteForceCount)
 
 // Replays: a verified ride keeps the replay of the player's best ride and nothing else; a
 // replay played back waits for its registration, one a player.
-
-Ride VerifiedRideOf(const std::string& token, uint32_t ms, std::string replay,
-                    int64_t registeredMs = 1000)
-{
-    Ride ride = RideOf(token, ms, registeredMs);
-    ride.verified = true;
-    ride.replay = std::move(replay);
-    return ride;
-}
 
 // Bytes a text column would mangle: NUL, 0xFF, a quote, a backslash.
 const std::string kReplayBytes("MRRP\0\xff'\\x1", 10);

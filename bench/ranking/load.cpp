@@ -175,6 +175,17 @@ int RunCommand(const std::vector<std::string>& args)
     return std::system(command.c_str());
 }
 
+std::string StartPgCluster(const std::string& script, const std::string& state)
+{
+    if (RunCommand({"bash", script, "start", state}) != 0) {
+        std::fprintf(stderr, "no PostgreSQL cluster\n");
+        return "";
+    }
+    std::string conninfo;
+    std::getline(std::ifstream(state), conninfo);
+    return conninfo;
+}
+
 void PrintThroughput(const char* what, const char* measure, const Throughput& t)
 {
     char cpu[48] = "";

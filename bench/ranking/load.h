@@ -70,6 +70,11 @@ void StopServer(LaunchedServer& server);
 // A command run to its end through the shell, each argument quoted; its exit status.
 int RunCommand(const std::vector<std::string>& args);
 
+// A throwaway PostgreSQL cluster started by the tests' cluster script, its state kept in the
+// file state; the cluster's connection string, or "" (said on stderr) when it did not start.
+// Stopped by the script's "stop" with the same state file.
+std::string StartPgCluster(const std::string& script, const std::string& state);
+
 void PrintThroughput(const char* what, const char* measure, const Throughput& t);
 void PrintLatency(const char* what, const char* measure, const Latency& l, double rate);
 void Goal(const std::string& what, bool met, const std::string& figures);

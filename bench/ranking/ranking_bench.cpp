@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -203,12 +202,9 @@ int main(int argc, char** argv)
     DbFigures sqlite = MeasureDb("sqlite", server, dir + "/ranking.sqlite3");
 
     const std::string state = dir + "/pg.state";
-    if (RunCommand({"bash", cluster, "start", state}) != 0) {
-        std::fprintf(stderr, "no PostgreSQL cluster\n");
+    const std::string conninfo = StartPgCluster(cluster, state);
+    if (conninfo.empty())
         return 1;
-    }
-    std::string conninfo;
-    std::getline(std::ifstream(state), conninfo);
     DbFigures pg = MeasureDb("postgres", server, conninfo);
 
     Process h = StartServer({bareHttplib});

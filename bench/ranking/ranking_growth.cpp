@@ -28,7 +28,6 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -370,12 +369,9 @@ int main(int argc, char** argv)
     std::vector<Figures> pg;
     if (measured("postgres")) {
         const std::string state = dir + "/pg.state";
-        if (RunCommand({"bash", clusterScript, "start", state}) != 0) {
-            std::fprintf(stderr, "no PostgreSQL cluster\n");
+        const std::string cluster = StartPgCluster(clusterScript, state);
+        if (cluster.empty())
             return 1;
-        }
-        std::string cluster;
-        std::getline(std::ifstream(state), cluster);
         for (size_t s = 0; s < sizes.size(); ++s) {
             const auto start = Clock::now();
             const std::string conninfo = PreloadPg(cluster, "growth_" + std::to_string(sizes[s]), sizes[s]);

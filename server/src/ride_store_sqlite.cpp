@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -388,6 +389,7 @@ public:
             return false;
         sqlite3_wal_hook(m_writer->Db(), &SqliteStore::OnCommit, this);
         m_checkpoints = std::thread([this] { CheckpointLoop(); });
+        m_saves = std::thread([this] { WriteLoop(); });
         for (size_t i = 0; i < std::max<size_t>(readers, 1); ++i) {
             auto reader = std::make_unique<Connection>(path, error);
             if (!reader->Ok() || !reader->Prepare())
@@ -399,6 +401,14 @@ public:
 
     ~SqliteStore() override
     {
+        if (m_saves.joinable()) {
+            {
+                std::lock_guard lock(m_queueMutex);
+                m_writerStopping = true;
+            }
+            m_queued.notify_one();
+            m_saves.join();
+        }
         if (m_checkpoints.joinable()) {
             {
                 std::lock_guard lock(m_stopMutex);
@@ -412,34 +422,24 @@ public:
             m_writer->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
 
-    // Registrations that come while others are written wait, and are then written together
-    // in one transaction: one commit, and one write of the pages they share (the counts, the
-    // boards of the day), for all of them. Each is answered once that commit is done, so an
+    // Registrations are written by one thread of their own: those that come while a batch is
+    // being written wait, and are then written together in one transaction: one commit, and
+    // one write of the pages they share (the counts, the boards of the day), for all of them.
+    // The writer goes from one batch to the next without waiting to be woken, and wakes only
+    // the registrations it has answered. Each is answered once that commit is done, so an
     // answered registration is in the log, whatever happens to the process after it.
     StoreResult SaveIfBest(const Ride& ride) override
     {
         QueuedSave mine{&ride};
-        std::unique_lock lock(m_queueMutex);
-        m_queue.push_back(&mine);
-        while (!mine.done) {
-            if (m_batchWriting) {
-                m_batchWritten.wait(lock);
-                continue;
-            }
-            // Nobody is writing: this thread writes what waits, its own ride among it.
-            const size_t taken = std::min(m_queue.size(), kMostSavesAtOnce);
-            std::vector<QueuedSave*> batch(m_queue.begin(), m_queue.begin() + taken);
-            m_queue.erase(m_queue.begin(), m_queue.begin() + taken);
-            m_batchWriting = true;
-            lock.unlock();
-            WriteSaves(batch);
-            lock.lock();
-            m_batchWriting = false;
-            for (QueuedSave* save : batch)
-                save->done = true;
-            m_batchWritten.notify_all();
+        bool wasEmpty = false;
+        {
+            std::lock_guard lock(m_queueMutex);
+            wasEmpty = m_queue.empty();
+            m_queue.push_back(&mine);
         }
-        lock.unlock();
+        if (wasEmpty)
+            m_queued.notify_one();
+        mine.answered.acquire();
         if (!mine.error.empty())
             NoteStoreError(mine.error);
         else if (m_pruning.Due(ride.registeredMs)) {
@@ -686,7 +686,7 @@ private:
         const Ride* ride;
         StoreResult result = StoreResult::Unavailable;
         std::string error; // the database's text when it failed
-        bool done = false;
+        std::binary_semaphore answered{0}; // released by the writer once result is set
     };
 
     // One transaction for all the saves. Should one of them fail (a full disk, a broken
@@ -975,6 +975,27 @@ private:
         return true;
     }
 
+    // The registrations' writer: batch after batch while any wait; ends once told to stop and
+    // nothing waits.
+    void WriteLoop()
+    {
+        std::vector<QueuedSave*> batch;
+        for (;;) {
+            {
+                std::unique_lock lock(m_queueMutex);
+                m_queued.wait(lock, [this] { return m_writerStopping || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                const size_t taken = std::min(m_queue.size(), kMostSavesAtOnce);
+                batch.assign(m_queue.begin(), m_queue.begin() + taken);
+                m_queue.erase(m_queue.begin(), m_queue.begin() + taken);
+            }
+            WriteSaves(batch);
+            for (QueuedSave* save : batch)
+                save->answered.release();
+        }
+    }
+
     // Called by SQLite after each commit of the writer, with the log's length in frames.
     static int OnCommit(void* self, sqlite3*, const char*, int frames)
     {
@@ -1003,11 +1024,12 @@ private:
 
     using Reader = ConnectionPool<Connection>::Lease;
 
-    // Saves waiting for a transaction, and whether one is being written.
+    // Saves waiting for a transaction, and their writer.
     std::mutex m_queueMutex;
-    std::condition_variable m_batchWritten;
+    std::condition_variable m_queued;
     std::vector<QueuedSave*> m_queue;
-    bool m_batchWriting = false;
+    bool m_writerStopping = false;
+    std::thread m_saves;
     PruneSchedule m_pruning;
     std::mutex m_writeMutex;
     std::unique_ptr<Connection> m_writer;

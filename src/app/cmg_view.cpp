@@ -246,11 +246,24 @@ bool CMgView::OnScreenUnscaled() const
     return handle && handle->isExposed() && CurrentMapping().dpr == 1;
 }
 
+void CMgView::DrawingBy(Drawer drawer)
+{
+    if (drawer == m_lastDrawer)
+        return;
+    // Only at a change of hands (an exposure, a new layout or mark): a round trip then.
+    if (drawer == Drawer::Shared && m_lastDrawer == Drawer::Toolkit)
+        platform::qt::X11SharedPicture::waitForToolkit();
+    if (drawer == Drawer::Toolkit && m_lastDrawer == Drawer::Shared && m_shared)
+        m_shared->waitForPuts();
+    m_lastDrawer = drawer;
+}
+
 bool CMgView::PresentShared(const platform::Surface& picture,
                             std::span<const platform::Rect> changed)
 {
     if (!m_shared || !m_shared->holds(picture))
         return false;
+    DrawingBy(Drawer::Shared);
     const QPoint at = CurrentMapping().inTop;
     const WId id = window()->internalWinId();
     for (const platform::Rect& part : changed) {
@@ -286,6 +299,7 @@ bool CMgView::PresentIntoBackingStore(const platform::Surface& picture, const ui
     if (!store)
         return false;
     const QRect area(CurrentMapping().inTop, size());
+    DrawingBy(Drawer::Toolkit);
     if (area != m_storeRect) {
         m_storeRect = area;
         m_storeRegion = QRegion(area);
@@ -345,6 +359,7 @@ bool CMgView::PresentScaled(const platform::Surface& picture, const uint32_t* pa
                     int(std::lround(inTop.y() * dpr)) + m_pictureAt.y());
     const QRect area(at, QSize(kPictureWidth * m_scale, kPictureHeight * m_scale));
     const QRegion viewRegion(QRect(inTop, size()));
+    DrawingBy(Drawer::Toolkit);
     store->beginPaint(viewRegion);
     QRegion written;
     if (QImage* image = ArgbStoreImage(store)) {
@@ -416,6 +431,7 @@ void CMgView::WindowProc(platform::WindowMessage message, int x, int y)
 
 void CMgView::paintEvent(QPaintEvent*)
 {
+    DrawingBy(Drawer::Toolkit);
     m_inPaint = true;
     const bool started = m_frame->IsStarted();
     if (started && !m_presenting) {

@@ -117,6 +117,12 @@ private:
     MgPictureMarks m_marks;
     bool m_pictureCurrent = false; // m_picture holds the last picture presented
     QImage m_scaled;             // the picture blown up, for paints at a scale other than 1
+    // Who drew the picture into the window last: the toolkit (a paint, a present through the
+    // backing store) or the shared picture's own connection. The server keeps no order
+    // between the two connections, so a change of hands waits for the other's requests.
+    enum class Drawer { None, Toolkit, Shared };
+    void DrawingBy(Drawer drawer);
+    Drawer m_lastDrawer = Drawer::None;
     bool m_presenting = false; // a repaint asked for by a present, not by the window system
     bool m_inPaint = false;
     bool m_destroyed = false;

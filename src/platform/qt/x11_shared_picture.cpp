@@ -7,6 +7,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -34,6 +35,11 @@ struct FreeReply {
 };
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
+
+struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
 // Whether the window keeps its pixels as 0x00RRGGBB words, least significant byte first,
 // with no alpha a compositor would read: the depth-24 TrueColor visual of most X servers.
@@ -70,19 +76,36 @@ bool keepsRgb32(const xcb_setup_t* setup, xcb_visualid_t visual, uint8_t depth)
 std::shared_ptr<X11SharedPicture> X11SharedPicture::create(unsigned long window, int width,
                                                            int height)
 {
-    xcb_connection_t* c = toolkitConnection();
-    if (!c || !window || width <= 0 || height <= 0 || width > std::numeric_limits<uint16_t>::max()
+    xcb_connection_t* toolkit = toolkitConnection();
+    if (!toolkit || !window || width <= 0 || height <= 0
+        || width > std::numeric_limits<uint16_t>::max()
         || height > std::numeric_limits<uint16_t>::max())
         return nullptr;
+    const auto id = xcb_window_t(window);
+    // Asked of the toolkit's connection first: the answer also means that the server has made
+    // the window, so that our own connection finds it.
+    const ReplyPtr<xcb_get_geometry_reply_t> toolkitGeometry(
+        xcb_get_geometry_reply(toolkit, xcb_get_geometry(toolkit, id), nullptr));
+    if (!toolkitGeometry)
+        return nullptr;
+
+    // The display the toolkit was opened on (it is given no other than DISPLAY names).
+    Connection own(xcb_connect(nullptr, nullptr));
+    if (!own || xcb_connection_has_error(own.get()))
+        return nullptr;
+    xcb_connection_t* c = own.get();
+    // Not handed on to the programs the game starts (the browser).
+    ::fcntl(xcb_get_file_descriptor(c), F_SETFD, FD_CLOEXEC);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (!shm || !shm->present)
         return nullptr;
-    const auto id = xcb_window_t(window);
     const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
     const ReplyPtr<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-    if (!attributes || !geometry
+    // The same window under the same root: the same server as the toolkit's.
+    if (!attributes || !geometry || geometry->root != toolkitGeometry->root
+        || geometry->depth != toolkitGeometry->depth
         || !keepsRgb32(xcb_get_setup(c), attributes->visual, geometry->depth))
         return nullptr;
 
@@ -109,7 +132,7 @@ std::shared_ptr<X11SharedPicture> X11SharedPicture::create(unsigned long window,
     }
 
     std::shared_ptr<X11SharedPicture> picture(new X11SharedPicture);
-    picture->m_x = c;
+    picture->m_x = own.release();
     picture->m_window = window;
     picture->m_segment = segment;
     picture->m_depth = geometry->depth;
@@ -125,13 +148,9 @@ std::shared_ptr<X11SharedPicture> X11SharedPicture::create(unsigned long window,
 
 X11SharedPicture::~X11SharedPicture()
 {
-    // Once the toolkit has closed its connection, the server has let go of the segment and
-    // the graphics context itself.
-    if (m_x && toolkitConnection() == m_x) {
-        xcb_free_gc(m_x, m_gc);
-        xcb_shm_detach(m_x, m_segment);
-        xcb_flush(m_x);
-    }
+    // The server frees the graphics context and lets go of the segment with the connection.
+    if (m_x)
+        xcb_disconnect(m_x);
     if (m_pixels)
         shmdt(m_pixels);
 }
@@ -172,11 +191,37 @@ bool X11SharedPicture::put(unsigned long window, int x, int y, const Rect& part)
 void X11SharedPicture::flush()
 {
     xcb_flush(m_x);
+    // Nobody else reads our connection, and only a refused put writes to it: now and then
+    // (a read a second at the game's rate), not a read a frame.
+    constexpr unsigned kFlushesBetweenReads = 64;
+    if (++m_flushes % kFlushesBetweenReads == 0)
+        takeErrors();
+}
+
+void X11SharedPicture::takeErrors()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_x)) {
+        if (event->response_type == 0)
+            m_refused = true; // the window or the segment is gone
+        std::free(event);
+    }
+}
+
+void X11SharedPicture::waitForPuts()
+{
+    std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr));
+    takeErrors();
+}
+
+void X11SharedPicture::waitForToolkit()
+{
+    if (xcb_connection_t* c = toolkitConnection())
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 bool X11SharedPicture::connected() const
 {
-    return xcb_connection_has_error(m_x) == 0;
+    return !m_refused && xcb_connection_has_error(m_x) == 0;
 }
 
 } // namespace platform::qt

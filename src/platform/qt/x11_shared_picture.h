@@ -4,6 +4,12 @@
 // the server is local and has the extension, and the window's visual keeps its pixels as the
 // 32-bit surfaces do (0x00RRGGBB in 32 bits, least significant byte first); elsewhere there
 // is none.
+//
+// The puts go over an X connection of the picture's own, opened once: on the toolkit's
+// connection every flush of ours took its socket from the toolkit's X library, which took it
+// back, with an allocation, at its next request. The server orders one connection's requests
+// only, so whoever draws into the window through the toolkit after puts, or puts after the
+// toolkit drew there, first waits for the other connection's requests to be done.
 #pragma once
 
 #include "platform/geometry.h"
@@ -43,13 +49,24 @@ public:
     // Sends the puts made so far to the server: one flush for the parts of a frame.
     void flush();
 
-    // False once the connection to the server is broken.
+    // Returns once the server has done every put flushed so far (a round trip on our
+    // connection): for the toolkit, which draws over the same window on its own.
+    void waitForPuts();
+
+    // Returns once the server has done every request the toolkit made so far (a round trip on
+    // its connection): for puts that follow the toolkit's drawing.
+    static void waitForToolkit();
+
+    // False once the connection to the server is broken or the server refused a put.
     bool connected() const;
 
 private:
     X11SharedPicture() = default;
+    void takeErrors();
 
-    xcb_connection_t* m_x = nullptr; // the toolkit's own connection, not ours to close
+    xcb_connection_t* m_x = nullptr; // our own connection
+    unsigned m_flushes = 0;
+    bool m_refused = false;
     unsigned long m_window = 0;
     uint32_t m_segment = 0;
     uint32_t m_gc = 0;

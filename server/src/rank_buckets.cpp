@@ -130,7 +130,8 @@ std::string SumAboveSql(const std::function<std::string(int)>& param)
     });
 }
 
-std::string PlaceOfRowSql(const std::string& row)
+std::string PlaceOfRowSql(const std::string& row, const std::string& allTimeTable,
+                          const std::string& allTimeCondition)
 {
     // RangesAbove in SQL, of the row's time.
     const std::string time = row + ".time_ms";
@@ -144,8 +145,9 @@ std::string PlaceOfRowSql(const std::string& row)
     // and those of its own mark before it, so that each count walks only the rows it counts:
     // one count with an OR between them walks every row of that time (at 10^7 players, 100
     // rows a ms, each match of a search walked all of them).
-    const std::string tie = "(SELECT COUNT(*) FROM board_rides tie WHERE tie.board = '' AND tie.time_ms = " +
-                            time + " AND tie.verified ";
+    const std::string picked = allTimeCondition.empty() ? "" : allTimeCondition + " AND ";
+    const std::string tie = "(SELECT COUNT(*) FROM " + allTimeTable + " WHERE " + picked +
+                            "tie.time_ms = " + time + " AND tie.verified ";
     const std::string ties = tie + "> " + row + ".verified) + " + tie + "= " + row +
                              ".verified AND (tie.registered_ms, tie.token) < (" + row +
                              ".registered_ms, " + row + ".token))";

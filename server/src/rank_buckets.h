@@ -79,4 +79,7 @@ std::string SumAboveSql(const std::function<std::string(int)>& param);
 // The SQL of the place of all time of a row read in the same query, named `row` (an alias
 // with the ranking's columns time_ms, verified, registered_ms and token): 1 + the rows longer
 // + those as long that rank before it, so that a list of rows gets its places in one query.
-std::string PlaceOfRowSql(const std::string& row);
+// The all-time rows are the store's: a table aliased "tie" and the condition that picks
+// them there ("board_rides tie" and "tie.board = ''"; "" when the table holds them alone).
+std::string PlaceOfRowSql(const std::string& row, const std::string& allTimeTable,
+                          const std::string& allTimeCondition);

@@ -169,7 +169,7 @@ const StatementSql& SearchStatement()
 {
     static const std::string sql =
         "SELECT m.token, m.name, m.time_ms, m.time_text, m.registered_ms, m.public_id, m.verified, " +
-        PlaceOfRowSql("m") +
+        PlaceOfRowSql("m", "board_rides tie", "tie.board = ''") +
         " FROM (SELECT token, name, time_ms, time_text, registered_ms, public_id, verified, name_key"
         "  FROM rides WHERE name_key >= $1::bytea AND name_key < $2::bytea"
         "  ORDER BY name_key, token LIMIT $3::bigint OFFSET $4::bigint) m"

@@ -60,7 +60,10 @@ constexpr const char* kWithoutKeys =
 constexpr const char* kSetKeys =
     "UPDATE rides SET public_id = COALESCE(public_id, ?2), name_key = ?3 WHERE token = ?1"
     " RETURNING public_id";
-constexpr const char* kSetBoardKeys = "UPDATE board_rides SET public_id = ?2 WHERE token = ?1";
+// Once the players' rows have theirs, the boards' rows of those players take them too.
+constexpr const char* kSetBoardKeys =
+    "UPDATE board_rides SET public_id = r.public_id FROM rides r"
+    " WHERE board_rides.public_id IS NULL AND r.token = board_rides.token";
 constexpr const char* kFind =
     "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides WHERE token = ?1";
 constexpr const char* kBoardFind =
@@ -74,11 +77,19 @@ constexpr const char* kBoardSave =
     " ON CONFLICT (board, token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
     "  time_text = excluded.time_text, registered_ms = excluded.registered_ms,"
     "  verified = excluded.verified";
+// The statements of a ranking come in two forms: on a period's board, and on all time, which
+// is the players' own table. Both take the board first, which the all-time form leaves
+// unused, so that they bind alike.
+//
 // From the row at a known time and its place among that time's ties (rank_buckets.h), read
 // from the ranking index alone.
 constexpr const char* kRowsFrom =
     "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM board_rides"
     " WHERE board = ?1 AND time_ms <= ?2"
+    " ORDER BY time_ms DESC, verified DESC, registered_ms, token LIMIT ?3 OFFSET ?4";
+constexpr const char* kAllTimeRowsFrom =
+    "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides"
+    " WHERE time_ms <= ?2"
     " ORDER BY time_ms DESC, verified DESC, registered_ms, token LIMIT ?3 OFFSET ?4";
 constexpr const char* kBuckets =
     "SELECT bucket, SUM(rides) FROM board_counts WHERE board = ?1 AND level = ?2 AND bucket > ?3"
@@ -87,19 +98,25 @@ constexpr const char* kBuckets =
 constexpr const char* kTiesBefore =
     "SELECT COUNT(*) FROM board_rides WHERE board = ?1 AND time_ms = ?2"
     " AND (verified > ?5 OR (verified = ?5 AND (registered_ms, token) < (?3, ?4)))";
-// The verified rows of one time: a verified ride of that time goes below them only.
+constexpr const char* kAllTimeTiesBefore =
+    "SELECT COUNT(*) FROM rides WHERE time_ms = ?2"
+    " AND (verified > ?5 OR (verified = ?5 AND (registered_ms, token) < (?3, ?4)))";
+// The verified rows of all time of one time: a verified ride of that time goes below them
+// only.
 constexpr const char* kVerifiedTies =
-    "SELECT COUNT(*) FROM board_rides WHERE board = ?1 AND time_ms = ?2 AND verified = 1"
-    " AND token <> ?3";
+    "SELECT COUNT(*) FROM rides WHERE time_ms = ?1 AND verified = 1 AND token <> ?2";
 constexpr const char* kTotal =
     "SELECT COALESCE((SELECT SUM(rides) FROM board_counts WHERE board = ?1 AND level = 0"
     " AND bucket = 0), 0)";
 constexpr const char* kCountChange =
     "INSERT INTO board_counts (board, level, bucket, stripe, rides) VALUES (?1, ?2, ?3, ?4, ?5)"
     " ON CONFLICT (board, level, bucket, stripe) DO UPDATE SET rides = rides + excluded.rides";
-constexpr const char* kRemove = "DELETE FROM rides WHERE token = ?1";
+constexpr const char* kRemove = "DELETE FROM rides WHERE token = ?1 RETURNING time_ms";
+// The boards that hold rows, one after the other: each a step down the boards' key.
+constexpr const char* kBoardAfter =
+    "SELECT board FROM board_rides WHERE board > ?1 ORDER BY board LIMIT 1";
 constexpr const char* kBoardRemove =
-    "DELETE FROM board_rides WHERE token = ?1 RETURNING board, time_ms";
+    "DELETE FROM board_rides WHERE board = ?1 AND token = ?2 RETURNING time_ms";
 constexpr const char* kBar =
     "INSERT INTO barred_tokens (token, barred_ms) VALUES (?1, ?2) ON CONFLICT DO NOTHING";
 constexpr const char* kIsBarred = "SELECT 1 FROM barred_tokens WHERE token = ?1";
@@ -132,7 +149,7 @@ const std::string& SearchText()
 {
     static const std::string sql =
         "SELECT m.token, m.name, m.time_ms, m.time_text, m.registered_ms, m.public_id, m.verified, " +
-        PlaceOfRowSql("m") +
+        PlaceOfRowSql("m", "rides tie", "") +
         " FROM (SELECT token, name, time_ms, time_text, registered_ms, public_id, verified, name_key"
         "  FROM rides WHERE name_key >= ?1 AND name_key < ?2 ORDER BY name_key, token"
         "  LIMIT ?3 OFFSET ?4) m"
@@ -210,6 +227,7 @@ struct Statements {
     Statement find{Prepared(kFind)};
     Statement boardFind{Prepared(kBoardFind)};
     Statement boardSave{Prepared(kBoardSave)};
+    Statement boardAfter{Prepared(kBoardAfter)};
     Statement boardRemove{Prepared(kBoardRemove)};
     Statement findByPublicId{Prepared(kFindByPublicId)};
     Statement search{Prepared(SearchText().c_str())};
@@ -217,9 +235,11 @@ struct Statements {
     Statement setKeys{Prepared(kSetKeys)};
     Statement setBoardKeys{Prepared(kSetBoardKeys)};
     Statement rowsFrom{Prepared(kRowsFrom)};
+    Statement allTimeRowsFrom{Prepared(kAllTimeRowsFrom)};
     Statement buckets{Prepared(kBuckets)};
     Statement sumAbove{Prepared(SumAboveText().c_str())};
     Statement tiesBefore{Prepared(kTiesBefore)};
+    Statement allTimeTiesBefore{Prepared(kAllTimeTiesBefore)};
     Statement total{Prepared(kTotal)};
     Statement countChange{Prepared(kCountChange)};
     Statement remove{Prepared(kRemove)};
@@ -233,6 +253,14 @@ struct Statements {
     Statement replayOf{Prepared(kReplayOf)};
     Statement pruneRows{Prepared(PruneRowsText().c_str())};
     Statement pruneCounts{Prepared(PruneCountsText().c_str())};
+
+    // The form of a ranking's statement for a board ("" for all time).
+    Statement& RowsFrom(const std::string& board) { return board.empty() ? allTimeRowsFrom : rowsFrom; }
+    Statement& TiesBefore(const std::string& board)
+    {
+        return board.empty() ? allTimeTiesBefore : tiesBefore;
+    }
+    Statement& FindOn(const std::string& board) { return board.empty() ? find : boardFind; }
 
 private:
     Statement Prepared(const char* sql)
@@ -538,14 +566,15 @@ public:
         std::vector<RankedRide> rows;
         if (!at || count == 0)
             return rows;
-        ResetOnExit reset{s.rowsFrom};
-        s.rowsFrom.Bind(1, board);
-        s.rowsFrom.Bind(2, static_cast<int64_t>(at->timeMs));
-        s.rowsFrom.Bind(3, static_cast<int64_t>(count));
-        s.rowsFrom.Bind(4, at->tiesBefore);
+        Statement& rowsFrom = s.RowsFrom(board);
+        ResetOnExit reset{rowsFrom};
+        rowsFrom.Bind(1, board);
+        rowsFrom.Bind(2, static_cast<int64_t>(at->timeMs));
+        rowsFrom.Bind(3, static_cast<int64_t>(count));
+        rowsFrom.Bind(4, at->tiesBefore);
         int rc;
-        while ((rc = s.rowsFrom.Step()) == SQLITE_ROW)
-            rows.push_back({offset + static_cast<int64_t>(rows.size()) + 1, RideFromRow(s.rowsFrom)});
+        while ((rc = rowsFrom.Step()) == SQLITE_ROW)
+            rows.push_back({offset + static_cast<int64_t>(rows.size()) + 1, RideFromRow(rowsFrom)});
         if (rc != SQLITE_DONE)
             return std::nullopt;
         return rows;
@@ -566,7 +595,7 @@ public:
     std::optional<RankedRide> FindOnBoard(const std::string& board, const std::string& token) override
     {
         Reader reader(m_readers);
-        return FindOne(reader->statements(), reader->statements().boardFind, board, token);
+        return FindOne(reader->statements(), reader->statements().FindOn(board), board, token);
     }
 
     std::optional<RankedRide> FindByPublicId(const std::string& publicId) override
@@ -612,9 +641,8 @@ public:
             // The longer rows and the verified ones as long; the player's own row does not
             // count (the ties' count leaves it out).
             const std::optional<int64_t> longer = SumAbove(s, "", timeMs);
-            s.verifiedTies.Bind(1, std::string());
-            s.verifiedTies.Bind(2, static_cast<int64_t>(timeMs));
-            s.verifiedTies.Bind(3, token);
+            s.verifiedTies.Bind(1, static_cast<int64_t>(timeMs));
+            s.verifiedTies.Bind(2, token);
             const std::optional<int64_t> ties = NumberOf(s.verifiedTies);
             if (!longer || !ties)
                 return std::nullopt;
@@ -743,8 +771,11 @@ private:
             if (s.save.Step() != SQLITE_DONE)
                 return false;
             *result = StoreResult::Saved;
+            // The players' table is the all-time board: its counts follow the row.
+            if (!ChangeCounts(s, "", old ? std::optional(old->timeMs) : std::nullopt, ride.timeMs))
+                return false;
         }
-        for (Period period : kPeriods) {
+        for (Period period : {Period::Today, Period::ThisWeek}) {
             if (!SaveOnBoard(s, BoardOf(period, ride.registeredMs), ride, publicId))
                 return false;
         }
@@ -805,12 +836,13 @@ private:
     static std::optional<int64_t> PlaceOf(Statements& s, const std::string& board, const Ride& ride)
     {
         const std::optional<int64_t> above = SumAbove(s, board, ride.timeMs);
-        s.tiesBefore.Bind(1, board);
-        s.tiesBefore.Bind(2, static_cast<int64_t>(ride.timeMs));
-        s.tiesBefore.Bind(3, ride.registeredMs);
-        s.tiesBefore.Bind(4, ride.token);
-        s.tiesBefore.Bind(5, static_cast<int64_t>(ride.verified ? 1 : 0));
-        const std::optional<int64_t> ties = NumberOf(s.tiesBefore);
+        Statement& tiesBefore = s.TiesBefore(board);
+        tiesBefore.Bind(1, board);
+        tiesBefore.Bind(2, static_cast<int64_t>(ride.timeMs));
+        tiesBefore.Bind(3, ride.registeredMs);
+        tiesBefore.Bind(4, ride.token);
+        tiesBefore.Bind(5, static_cast<int64_t>(ride.verified ? 1 : 0));
+        const std::optional<int64_t> ties = NumberOf(tiesBefore);
         if (!above || !ties)
             return std::nullopt;
         return *above + *ties + 1;
@@ -860,7 +892,7 @@ private:
     bool FillKeys()
     {
         Statements& s = m_writer->statements();
-        for (;;) {
+        for (bool filled = false;; filled = true) {
             std::vector<std::pair<std::string, std::string>> rows; // token, name
             {
                 ResetOnExit reset{s.withoutKeys};
@@ -870,25 +902,18 @@ private:
                 if (rc != SQLITE_DONE)
                     return false;
             }
-            if (rows.empty())
-                return true;
+            if (rows.empty()) {
+                // The boards' rows of those players carry the id too.
+                ResetOnExit reset{s.setBoardKeys};
+                return !filled || s.setBoardKeys.Step() == SQLITE_DONE;
+            }
             const bool done = m_writer->InTransaction([&] {
                 for (const auto& [token, name] : rows) {
-                    std::string publicId;
-                    {
-                        ResetOnExit reset{s.setKeys};
-                        s.setKeys.Bind(1, token);
-                        s.setKeys.Bind(2, NewPublicId());
-                        s.setKeys.BindBytes(3, NameKey(name));
-                        if (s.setKeys.Step() != SQLITE_ROW)
-                            return false;
-                        publicId = s.setKeys.Text(0);
-                    }
-                    // The boards' rows of the token carry the id too.
-                    ResetOnExit reset{s.setBoardKeys};
-                    s.setBoardKeys.Bind(1, token);
-                    s.setBoardKeys.Bind(2, publicId);
-                    if (s.setBoardKeys.Step() != SQLITE_DONE)
+                    ResetOnExit reset{s.setKeys};
+                    s.setKeys.Bind(1, token);
+                    s.setKeys.Bind(2, NewPublicId());
+                    s.setKeys.BindBytes(3, NameKey(name));
+                    if (s.setKeys.Step() != SQLITE_ROW)
                         return false;
                 }
                 return true;
@@ -951,28 +976,42 @@ private:
     // with their counts.
     static bool RemoveRows(Statements& s, const std::string& token, bool* removed)
     {
-        {
-            ResetOnExit reset{s.remove};
-            s.remove.Bind(1, token);
-            if (s.remove.Step() != SQLITE_DONE)
-                return false;
-            *removed = sqlite3_changes(sqlite3_db_handle(s.remove.Get())) > 0;
-        }
-        std::vector<std::pair<std::string, uint32_t>> boards;
-        {
-            ResetOnExit reset{s.boardRemove};
-            s.boardRemove.Bind(1, token);
-            int rc;
-            while ((rc = s.boardRemove.Step()) == SQLITE_ROW)
-                boards.push_back({s.boardRemove.Text(0), static_cast<uint32_t>(s.boardRemove.Int(1))});
-            if (rc != SQLITE_DONE)
-                return false;
-        }
-        for (const auto& [board, time] : boards) {
-            if (!ChangeCounts(s, board, time, std::nullopt))
+        std::optional<uint32_t> time;
+        if (!RemoveOne(s, s.remove, "", token, &time) || (time && !ChangeCounts(s, "", time, std::nullopt)))
+            return false;
+        *removed = time.has_value();
+        for (std::string board;;) {
+            {
+                ResetOnExit reset{s.boardAfter};
+                s.boardAfter.Bind(1, board);
+                const int rc = s.boardAfter.Step();
+                if (rc == SQLITE_DONE)
+                    return true;
+                if (rc != SQLITE_ROW)
+                    return false;
+                board = s.boardAfter.Text(0);
+            }
+            if (!RemoveOne(s, s.boardRemove, board, token, &time) ||
+                (time && !ChangeCounts(s, board, time, std::nullopt)))
                 return false;
         }
-        return true;
+    }
+
+    // Inside the writer's transaction: deletes a token's row with a statement that returns its
+    // time (the board's remove takes the board first); *time is nullopt when there was none.
+    static bool RemoveOne(Statements& s, Statement& remove, const std::string& board,
+                          const std::string& token, std::optional<uint32_t>* time)
+    {
+        ResetOnExit reset{remove};
+        int i = 1;
+        if (&remove == &s.boardRemove)
+            remove.Bind(i++, board);
+        remove.Bind(i, token);
+        *time = std::nullopt;
+        int rc;
+        while ((rc = remove.Step()) == SQLITE_ROW)
+            *time = static_cast<uint32_t>(remove.Int(0));
+        return rc == SQLITE_DONE;
     }
 
     // The registrations' writer: batch after batch while any wait; ends once told to stop and

@@ -119,6 +119,34 @@ constexpr Migration kMigrations[] = {
         "  SELECT board, level, bucket, stripe, rides FROM board_counts;"
         "DROP TABLE board_counts;"
         "ALTER TABLE counts_by_key RENAME TO board_counts;"},
+    // In SQLite the players' table is the all-time board: it gets the ranking index that
+    // holds every column a page shows, and the boards' table keeps the days and weeks only,
+    // as a table without rowids ordered by board and token, whose ranking index is its only
+    // other one. A registration writes two rows' worth of index pages fewer for the copy of
+    // all time and one less for each period's row (the table beside its key, and the index
+    // by token: a token's rows are found board by board). PostgreSQL's tables stay as they
+    // are.
+    {10, "",
+        "CREATE INDEX rides_in_ranking_order ON rides"
+        "  (time_ms DESC, verified DESC, registered_ms, token, name, time_text, public_id);"
+        "CREATE TABLE period_rides ("
+        "  board TEXT NOT NULL,"
+        "  token TEXT NOT NULL,"
+        "  name TEXT NOT NULL,"
+        "  time_ms BIGINT NOT NULL,"
+        "  time_text TEXT NOT NULL,"
+        "  registered_ms BIGINT NOT NULL,"
+        "  verified INTEGER NOT NULL DEFAULT 0,"
+        "  public_id TEXT,"
+        "  PRIMARY KEY (board, token)) WITHOUT ROWID;"
+        "INSERT INTO period_rides (board, token, name, time_ms, time_text, registered_ms, verified,"
+        "  public_id)"
+        "  SELECT board, token, name, time_ms, time_text, registered_ms, verified, public_id"
+        "  FROM board_rides WHERE board <> '';"
+        "DROP TABLE board_rides;"
+        "ALTER TABLE period_rides RENAME TO board_rides;"
+        "CREATE INDEX board_rides_by_rank ON board_rides"
+        "  (board, time_ms DESC, verified DESC, registered_ms, token, name, time_text, public_id);"},
 };
 
 } // namespace

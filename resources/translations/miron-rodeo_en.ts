@@ -234,5 +234,9 @@
         <source>REPLAY</source>
         <translation>REPLAY</translation>
     </message>
+    <message>
+        <source>次はリプレイ</source>
+        <translation>REPLAY NEXT</translation>
+    </message>
 </context>
 </TS>

@@ -666,6 +666,7 @@ void CMgFrame::UpdateMarks()
     MgPictureMarks marks;
     marks.pause = m_nRunState == kRunPaused;
     marks.replay = IsWatching();
+    marks.waiting = IsReplayWaiting();
     marks.sound = m_soundMark;
     m_wndView->SetMarks(marks);
 }

@@ -12,6 +12,7 @@
 #include "app/replay_shelf.h"
 #include "framework/mg_game.h"
 #include "framework/mg_host.h"
+#include "platform/web_request.h"
 #include "platform/window_message.h"
 #include "records/core/mg_info_record.h"
 #include "ui/command_ids.h"
@@ -83,13 +84,15 @@ public:
     // Reads, checks and watches a replay file (--replay), or one fetched from an http(s) URL
     // (at most kMaxReplayFetchBytes within kReplayFetchMs; the game goes on meanwhile); one
     // that cannot be watched is refused with a message saying why. Before the game has
-    // started it waits for the start.
+    // started it waits for the start; a fetch answered while the game is busy, refused or
+    // not, waits as a passed-on replay does.
     void WatchReplayFile(const std::string& path);
     // A replay another copy passed on (an absolute path or a URL): watched as WatchReplayFile
     // does as soon as the game is free -- started, at the title, no dialog open, no window
     // move under way. A ride (or a watch) under way is never cut for it: it waits for the
-    // ride to end and the ride's dialogs to close. The latest request replaces one still
-    // waiting. True when it is watched at once, false when it waits.
+    // ride to end and the ride's dialogs to close, the "次はリプレイ" mark over the picture
+    // meanwhile. The latest request replaces one still waiting, or still being fetched. True
+    // when it is watched at once, false when it waits.
     bool WatchWhenFree(const std::string& path);
     static constexpr int kReplayFetchMs = 10'000;
     static constexpr size_t kMaxReplayFetchBytes = 64 * 1024; // any ride's replay is far smaller
@@ -209,12 +212,23 @@ private:
     bool m_bWatchRun = false;     // the run going is a replay being watched
     // --replay, or a later copy's: the file watched once the game is free to watch it
     std::string m_strReplayToWatch;
-    std::optional<Replay> m_waitingReplay; // fetched while the game was busy
+    // A fetched replay's answer (or its failure) that came while the game was busy.
+    struct FetchedReplay {
+        std::string source;
+        platform::WebAnswer answer;
+    };
+    std::optional<FetchedReplay> m_fetchedReplay;
+    bool m_bFetchingReplay = false;  // the latest request's fetch is under way
+    uint32_t m_nReplayRequests = 0;  // counts requests: an answer to a replaced one is dropped
     int m_nModalDepth = 0;        // modal actions under way (SuspendForModal .. ResumeAfterModal)
     bool m_bResultPending = false; // a ride's result is posted and not yet handled
     void WatchReplayBytes(const std::string& source, const std::vector<uint8_t>& bytes);
+    // Watches or refuses a fetched replay when the game is free; until then it waits.
+    void TakeFetchedReplay(FetchedReplay fetched);
     void RefuseReplay(const std::string& why);
     bool IsFreeToWatch() const;
+    // A replay is asked for and not watched or refused yet: the mark over the picture says so.
+    bool IsReplayWaiting() const;
     // Watches what waits when the game is free; the Later form after the handling under way.
     void WatchWaitingReplay();
     void WatchWaitingReplayLater();

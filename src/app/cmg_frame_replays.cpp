@@ -81,14 +81,17 @@ void CMgFrame::WatchReplayFile(const std::string& path)
             return;
         }
         QPointer<CMgFrame> frame(this);
+        const uint32_t request = ++m_nReplayRequests;
+        m_bFetchingReplay = true;
+        UpdateMarks();
         platform::getBytes(path, {kReplayFetchMs, kMaxReplayFetchBytes},
-                           [frame, path](const platform::WebAnswer& answer) {
-                               if (!frame || frame->IsDestroyed())
+                           [frame, path, request](const platform::WebAnswer& answer) {
+                               // A later request has replaced this one.
+                               if (!frame || frame->IsDestroyed() ||
+                                   request != frame->m_nReplayRequests)
                                    return;
-                               if (!answer.ok)
-                                   frame->RefuseReplay(path + ": " + answer.error);
-                               else
-                                   frame->WatchReplayBytes(path, answer.body);
+                               frame->m_bFetchingReplay = false;
+                               frame->TakeFetchedReplay({path, answer});
                            });
         return;
     }
@@ -113,25 +116,44 @@ void CMgFrame::WatchReplayBytes(const std::string& source, const std::vector<uin
         RefuseReplay(source + ": " + fault);
         return;
     }
+    WatchReplay(read.replay);
+}
+
+void CMgFrame::TakeFetchedReplay(FetchedReplay fetched)
+{
     // A fetch takes a while: a ride may have begun meanwhile. Then the ride is played out and
-    // the replay waits, unless a later request waits already.
+    // the answer waits, a refusal's message too, so that no box stops the ride.
     if (!IsFreeToWatch()) {
-        if (m_strReplayToWatch.empty())
-            m_waitingReplay = read.replay;
+        m_fetchedReplay = std::move(fetched);
+        UpdateMarks();
         return;
     }
-    WatchReplay(read.replay);
+    if (!fetched.answer.ok)
+        RefuseReplay(fetched.source + ": " + fetched.answer.error);
+    else
+        WatchReplayBytes(fetched.source, fetched.answer.body);
 }
 
 bool CMgFrame::WatchWhenFree(const std::string& path)
 {
+    // It replaces whatever waits, a fetch still under way too.
+    ++m_nReplayRequests;
+    m_bFetchingReplay = false;
+    m_fetchedReplay.reset();
     m_strReplayToWatch = path;
-    m_waitingReplay.reset();
     const bool now = IsFreeToWatch();
     platform::debugOutput("replay passed on: " + path + (now ? "\n" : ", waiting for the title\n"));
+    // At the title it is watched in a moment: no mark comes and goes meanwhile.
+    if (!now)
+        UpdateMarks();
     // Not from here: a refusal's message box would keep the other copy from its answer.
     WatchWaitingReplayLater();
     return now;
+}
+
+bool CMgFrame::IsReplayWaiting() const
+{
+    return !m_strReplayToWatch.empty() || m_bFetchingReplay || m_fetchedReplay.has_value();
 }
 
 bool CMgFrame::IsFreeToWatch() const
@@ -145,9 +167,10 @@ void CMgFrame::WatchWaitingReplay()
 {
     if (!IsFreeToWatch())
         return;
-    if (m_waitingReplay) {
-        const Replay replay = *std::exchange(m_waitingReplay, std::nullopt);
-        WatchReplay(replay);
+    if (m_fetchedReplay) {
+        FetchedReplay fetched = std::move(*m_fetchedReplay);
+        m_fetchedReplay.reset();
+        TakeFetchedReplay(std::move(fetched));
     } else if (!m_strReplayToWatch.empty()) {
         WatchReplayFile(std::exchange(m_strReplayToWatch, std::string()));
     }
@@ -155,7 +178,7 @@ void CMgFrame::WatchWaitingReplay()
 
 void CMgFrame::WatchWaitingReplayLater()
 {
-    if (!m_waitingReplay && m_strReplayToWatch.empty())
+    if (!m_fetchedReplay && m_strReplayToWatch.empty())
         return;
     QMetaObject::invokeMethod(this, [this] { WatchWaitingReplay(); }, Qt::QueuedConnection);
 }
@@ -163,6 +186,7 @@ void CMgFrame::WatchWaitingReplayLater()
 void CMgFrame::RefuseReplay(const std::string& why)
 {
     std::fprintf(stderr, "miron-rodeo: cannot watch %s\n", why.c_str());
+    UpdateMarks(); // what waited is over: its mark goes before the message comes
     SuspendForModal();
     const QString head = QCoreApplication::translate("Mg", "このリプレイは再生できません。");
     platform::showMessageBox({(head + QLatin1Char('\n')).toStdString() + why, m_info.title,

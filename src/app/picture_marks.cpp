@@ -48,6 +48,13 @@ void paintReplay(QPainter& p)
               16, 3);
 }
 
+// In the replay mark's manner and corner: where the waiting replay will say "REPLAY".
+void paintWaiting(QPainter& p, const MgPictureMarks& marks)
+{
+    paintWord(p, mgWaitingMarkRect(marks),
+              QCoreApplication::translate("MgPictureMarks", "次はリプレイ"), 16, 3);
+}
+
 void paintSound(QPainter& p, bool on)
 {
     const QRectF r = mgSoundMarkRect();
@@ -87,6 +94,14 @@ QRectF mgSoundMarkRect() { return {362, 44, 34, 30}; }
 // Bottom left, across from the location caption: clear of the clock and of the rider.
 QRectF mgReplayMarkRect() { return {4, 276, 96, 22}; }
 
+// A little wider than the replay mark's, for its longer words; still clear of the bull's head.
+QRectF mgWaitingMarkRect(const MgPictureMarks& marks)
+{
+    const QRectF replay = mgReplayMarkRect();
+    const QRectF room(replay.topLeft(), QSizeF(104, replay.height()));
+    return marks.replay ? room.translated(0, -replay.height()) : room;
+}
+
 void mgPaintMarks(QPainter& painter, const MgPictureMarks& marks)
 {
     if (!marks.any())
@@ -98,6 +113,8 @@ void mgPaintMarks(QPainter& painter, const MgPictureMarks& marks)
         paintPause(painter);
     if (marks.replay)
         paintReplay(painter);
+    if (marks.waiting)
+        paintWaiting(painter, marks);
     if (marks.sound != MgSoundMark::None)
         paintSound(painter, marks.sound == MgSoundMark::On);
     painter.restore();

@@ -1,8 +1,8 @@
 // picture_marks.h -- the marks the host draws over the game's picture, never into it: "PAUSE"
-// while a run is paused, "REPLAY" while a kept ride is watched, and for a moment after M the
-// sound switch's state. Drawn in picture
-// pixels (400 x 300) through whatever scale the painter is given; the game's own picture and
-// its clock know nothing of them.
+// while a run is paused, "REPLAY" while a kept ride is watched, "次はリプレイ" while a replay
+// that another copy passed on waits for the game to be back at the title, and for a moment
+// after M the sound switch's state. Drawn in picture pixels (400 x 300) through whatever scale
+// the painter is given; the game's own picture and its clock know nothing of them.
 #pragma once
 
 #include <QRectF>
@@ -14,8 +14,9 @@ enum class MgSoundMark { None, On, Off };
 struct MgPictureMarks {
     bool pause = false;
     bool replay = false;
+    bool waiting = false; // a replay waits for the ride, watch or dialog under way to end
     MgSoundMark sound = MgSoundMark::None;
-    bool any() const { return pause || replay || sound != MgSoundMark::None; }
+    bool any() const { return pause || replay || waiting || sound != MgSoundMark::None; }
     friend bool operator==(const MgPictureMarks&, const MgPictureMarks&) = default;
 };
 
@@ -23,6 +24,8 @@ struct MgPictureMarks {
 QRectF mgPauseMarkRect();
 QRectF mgSoundMarkRect();
 QRectF mgReplayMarkRect();
+// In the replay mark's corner: in its place, or just above it while a watch shows it.
+QRectF mgWaitingMarkRect(const MgPictureMarks& marks);
 
 // Draws the marks that are on; the painter maps picture pixels to the device.
 void mgPaintMarks(QPainter& painter, const MgPictureMarks& marks);

@@ -2,8 +2,8 @@
 // time, and Esc or a press on the picture ends it (the game goes on at the title, the press
 // is no click of a ride); no watch cuts a ride short; a file that cannot be watched is
 // refused with a message saying why. A replay another copy passes on is watched at once at
-// the title, and otherwise waits -- for a ride, a watch or a dialog under way to end -- and
-// is then watched.
+// the title, and otherwise waits -- for a ride, a watch, a dialog, a drag or the start-up under
+// way to end -- and is then watched; while it waits, its mark lies over the picture.
 #include "app/cmg_frame.h"
 #include "app/cmg_view.h"
 #include "platform/clock.h"
@@ -122,6 +122,13 @@ protected:
         file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
         return path.toStdString();
     }
+    // A ranking server's answer with a replay's bytes.
+    static QByteArray ServedReplay(const Replay& replay)
+    {
+        const std::vector<uint8_t> bytes = WriteReplay(replay);
+        return test::HttpAnswer("200 OK", QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                     qsizetype(bytes.size())));
+    }
     // What the event loop does next: the frame watches what waits from there.
     static void Settle() { QCoreApplication::sendPostedEvents(); }
 
@@ -149,6 +156,13 @@ TEST_F(FramePassedOnTest, ItIsWatchedAtOnceAtTheTitleAndAfterWhatIsUnderWayOther
          [](CMgFrame* f) { f->ResumeAfterModal(); }},
         {"another replay watched", [](CMgFrame* f, const Replay& r) { f->WatchReplay(r); },
          [](CMgFrame* f) { f->EndWatching(); }},
+        {"a drag of the window", [](CMgFrame* f, const Replay&) { f->EnterMoveLoop(); },
+         [this](CMgFrame* f) {
+             clock.advance(CMgFrame::kMoveLoopQuietMs);
+             f->CheckMoveLoop();
+         }},
+        {"the start-up", [](CMgFrame* f, const Replay&) { CMgFrameTestAccess::Started(*f) = 0; },
+         [](CMgFrame* f) { CMgFrameTestAccess::FinishStart(*f); }},
     };
     replaytest::BotPlan otherPlan;
     otherPlan.rideMs = 4'000;
@@ -159,15 +173,20 @@ TEST_F(FramePassedOnTest, ItIsWatchedAtOnceAtTheTitleAndAfterWhatIsUnderWayOther
         if (c.busy)
             c.busy(frame, other);
         const int runState = frame->GetRunState();
+        const bool watchedBefore = frame->View()->Marks().replay;
         EXPECT_EQ(frame->WatchWhenFree(path), c.busy == nullptr);
+        EXPECT_EQ(frame->View()->Marks().waiting, c.busy != nullptr) << "no mark at the title";
         Settle();
         if (c.busy) {
             EXPECT_EQ(frame->GetRunState(), runState) << "what was under way goes on";
+            EXPECT_TRUE(frame->View()->Marks().waiting);
+            EXPECT_EQ(frame->View()->Marks().replay, watchedBefore) << "the waiting one is not";
             c.end(frame);
             Settle();
         }
         // What was under way has ended, so a watch going now is the one passed on.
         EXPECT_TRUE(frame->IsWatching());
+        EXPECT_FALSE(frame->View()->Marks().waiting) << "the mark goes as the watch begins";
         EXPECT_TRUE(boxes.boxes.empty());
         frame->EndWatching();
         Settle();
@@ -177,16 +196,24 @@ TEST_F(FramePassedOnTest, ItIsWatchedAtOnceAtTheTitleAndAfterWhatIsUnderWayOther
 
 TEST_F(FramePassedOnTest, TheLatestRequestReplacesOneStillWaiting)
 {
+    bool markWithTheBox = true;
+    platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+        boxes.boxes.push_back(r);
+        markWithTheBox = frame->View()->Marks().waiting;
+    });
     frame->SetRunState(kRequestStart);
     EXPECT_FALSE(frame->WatchWhenFree(Kept("first.replay", ride)));
     EXPECT_FALSE(frame->WatchWhenFree(dir.filePath("second.replay").toStdString()));
+    EXPECT_TRUE(frame->View()->Marks().waiting) << "one still waits";
     frame->SetRunState(kRequestStop);
     Settle();
     ASSERT_EQ(boxes.boxes.size(), 1u) << "only the latest is tried";
     EXPECT_NE(boxes.boxes[0].text.find("second.replay"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_FALSE(markWithTheBox) << "a refused replay's mark goes before its message";
     EXPECT_FALSE(frame->IsWatching());
     Settle();
     EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_FALSE(frame->View()->Marks().waiting);
 }
 
 // The request's own try comes before the ride's result here, as it does when the ride
@@ -235,19 +262,61 @@ TEST_F(FramePassedOnTest, ARideThatDoesNotPlaceIsFollowedByTheWatch)
 
 TEST_F(FramePassedOnTest, AReplayFetchedWhileARideBeganWaitsForTheRideToEnd)
 {
-    const std::vector<uint8_t> bytes = WriteReplay(ride);
-    test::FakeRankingServer server(
-        test::HttpAnswer("200 OK", QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                              qsizetype(bytes.size()))));
+    test::FakeRankingServer server(ServedReplay(ride));
     EXPECT_TRUE(frame->WatchWhenFree(server.Url()));
     Settle(); // the fetch begins; the player starts a ride before its answer is in
     frame->SetRunState(kRequestStart);
     ASSERT_TRUE(QTest::qWaitFor([&] { return CMgFrameTestAccess::FetchedReplayWaits(*frame); }, 5000));
     EXPECT_FALSE(frame->IsWatching());
     EXPECT_EQ(frame->GetRunState(), kRunRunning);
+    EXPECT_TRUE(frame->View()->Marks().waiting);
     frame->SetRunState(kRequestStop);
     Settle();
     EXPECT_TRUE(frame->IsWatching());
+    EXPECT_FALSE(frame->View()->Marks().waiting);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A fetch is a request waiting too: its mark shows while it is under way, and a failure that
+// comes during a ride is told only after it, with no box stopping the ride.
+TEST_F(FramePassedOnTest, AFetchThatFailsDuringARideIsRefusedAfterIt)
+{
+    test::FakeRankingServer server(test::HttpAnswer("404 Not Found", "no such ride"));
+    EXPECT_TRUE(frame->WatchWhenFree(server.Url()));
+    Settle();
+    EXPECT_TRUE(frame->View()->Marks().waiting) << "the fetch is under way";
+    frame->SetRunState(kRequestStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CMgFrameTestAccess::FetchedReplayWaits(*frame); }, 5000));
+    EXPECT_TRUE(boxes.boxes.empty()) << "no message during the ride";
+    EXPECT_EQ(frame->GetRunState(), kRunRunning) << "the ride is not paused";
+    EXPECT_TRUE(frame->View()->Marks().waiting);
+    frame->SetRunState(kRequestStop);
+    Settle();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("404"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_FALSE(frame->View()->Marks().waiting);
+    EXPECT_FALSE(frame->IsWatching());
+}
+
+// A later request replaces a fetch still under way: its answer, when it comes, is dropped.
+TEST_F(FramePassedOnTest, AFetchReplacedByALaterRequestIsNotWatched)
+{
+    test::FakeRankingServer server(ServedReplay(ride));
+    EXPECT_TRUE(frame->WatchWhenFree(server.Url()));
+    Settle(); // the fetch begins
+    replaytest::BotPlan otherPlan;
+    otherPlan.rideMs = 4'000;
+    const Replay other = replaytest::BotRide(otherPlan);
+    EXPECT_TRUE(frame->WatchWhenFree(Kept("later.replay", other)));
+    Settle();
+    ASSERT_TRUE(frame->IsWatching());
+    frame->EndWatching();
+    // The first fetch is answered at once; the game stays at the title.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.request.isEmpty(); }, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return frame->IsWatching(); }, 1000))
+        << "the replaced request was watched after all";
+    EXPECT_FALSE(CMgFrameTestAccess::FetchedReplayWaits(*frame));
+    EXPECT_FALSE(frame->View()->Marks().waiting);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -1,6 +1,7 @@
 // The picture at whole-number scales: every picture pixel an exact block in the store, presses
 // mapped back to picture pixels (beside the picture they are not the game's), the PAUSE mark
-// over a paused run's picture, the sound switch and the scale kept in the settings.
+// over a paused run's picture and a waiting replay's over a ride's, the sound switch and the
+// scale kept in the settings.
 #include "app/cmg_view.h"
 #include "app/game_settings.h"
 #include "app/picture_scale.h"
@@ -12,6 +13,7 @@
 
 #include "support/frame_access.h"
 #include "support/present_support.h"
+#include "support/recorders.h"
 #include "support/started_frame.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -32,15 +35,20 @@ QRgb devicePixel(const CMgFrame* frame, int x, int y)
     return static_cast<QImage*>(device)->pixel(at) | 0xFF000000u;
 }
 
-// A picture whose neighbouring pixels differ: colour of (x, y) from both.
-QRgb patternAt(int x, int y) { return qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, (x + y) & 0xFF); }
+// A picture whose neighbouring pixels differ: colour of (x, y) from both; another `frame`
+// shifts it, as the next frame of a ride differs from the last.
+QRgb patternAt(int x, int y, int frame = 0)
+{
+    x += frame;
+    return qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, (x + y) & 0xFF);
+}
 
-void composePattern()
+void composePattern(int frame = 0)
 {
     platform::Surface* back = klDrawBackSurface();
     for (int y = 0; y < kPictureHeight; ++y) {
         for (int x = 0; x < kPictureWidth; ++x) {
-            const QRgb c = patternAt(x, y);
+            const QRgb c = patternAt(x, y, frame);
             back->fill({x, y, x + 1, y + 1},
                        platform::rawFromRgb(back->format(), qRed(c), qGreen(c), qBlue(c)));
         }
@@ -227,6 +235,100 @@ TEST_F(ViewScaleTest, APausedRunShowsThePauseMarkOverTheFrozenPicture)
     EXPECT_FALSE(frame->View()->Marks().pause);
     count(&white, &black, &picture);
     EXPECT_EQ(picture, mark.width() * mark.height());
+}
+
+// What the store shows of the picture, device pixel by device pixel, against the pattern:
+// inside `mark` (picture pixels) pure white, pure black or the picture's own; outside, only
+// the picture's own.
+struct MarkPixels {
+    int white = 0;
+    int black = 0;
+    int otherInMark = 0;   // blended or foreign colours in the mark's place
+    int changedOutside = 0; // picture pixels changed beyond the mark's place
+};
+MarkPixels readMark(const CMgFrame* frame, const QRect& mark, int patternFrame)
+{
+    const QImage& store = *static_cast<QImage*>(frame->backingStore()->paintDevice());
+    const QRect picture = frame->View()->PictureRectOnDevice();
+    const QPoint view = frame->View()->mapTo(frame, QPoint(0, 0));
+    const int scale = frame->View()->Scale();
+    MarkPixels seen;
+    for (int dy = 0; dy < picture.height(); ++dy) {
+        for (int dx = 0; dx < picture.width(); ++dx) {
+            const int px = dx / scale, py = dy / scale;
+            const QRgb c = store.pixel(view + picture.topLeft() + QPoint(dx, dy)) | 0xFF000000u;
+            if (c == patternAt(px, py, patternFrame))
+                continue;
+            if (!mark.contains(px, py))
+                ++seen.changedOutside;
+            else if (c == qRgb(255, 255, 255))
+                ++seen.white;
+            else if (c == qRgb(0, 0, 0))
+                ++seen.black;
+            else
+                ++seen.otherInMark;
+        }
+    }
+    return seen;
+}
+
+// A replay passed on during a ride: its mark lies over the ride's frames, presented one after
+// another at every scale and layout, changes nothing else, and goes when the replay is refused.
+TEST_F(ViewScaleTest, AWaitingReplaysMarkLiesOverEveryPresentAndGoes)
+{
+    test::MessageBoxRecorder boxes;
+    frame->SetRunState(kRequestStart);
+    composePattern();
+    klDrawPresent();
+    MarkPixels seen = readMark(frame, QRect(), 0);
+    ASSERT_EQ(seen.changedOutside, 0) << "no mark while nothing waits";
+
+    ASSERT_FALSE(frame->WatchWhenFree("/nonexistent/passed on.replay"));
+    ASSERT_TRUE(frame->View()->Marks().waiting);
+    const QRect mark = mgWaitingMarkRect(frame->View()->Marks()).toAlignedRect();
+    const auto fullScreen = [&] {
+        frame->ToggleFullScreen();
+        return QTest::qWaitFor([&] { return frame->View()->size() == QSize(3840, 2160); }, 5000);
+    };
+    const auto windowed = [&](int scale) {
+        if (frame->IsFullScreen())
+            frame->ToggleFullScreen();
+        frame->SetWindowScale(scale);
+        return QTest::qWaitFor([&] { return frame->View()->size() == QSize(400, 300) * scale; }, 5000);
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> layOut;
+    } layouts[] = {
+        {"1x", [&] { return windowed(1); }},
+        {"2x", [&] { return windowed(2); }},
+        {"full screen, 7x centred", fullScreen},
+        {"1x again", [&] { return windowed(1); }},
+    };
+    int patternFrame = 0;
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        ASSERT_TRUE(layout.layOut());
+        // Two frames of the ride, each presented as the game presents it.
+        for (int i = 0; i < 2; ++i) {
+            composePattern(++patternFrame);
+            ASSERT_EQ(klDrawPresent(), 1);
+            seen = readMark(frame, mark, patternFrame);
+            const int blocks = frame->View()->Scale() * frame->View()->Scale();
+            EXPECT_GT(seen.white, 100 * blocks); // the words
+            EXPECT_GT(seen.black, 100 * blocks); // their edge
+            EXPECT_EQ(seen.otherInMark, 0) << "nothing blended";
+            EXPECT_EQ(seen.changedOutside, 0);
+        }
+    }
+    ASSERT_TRUE(boxes.boxes.empty());
+
+    frame->SetRunState(kRequestStop);
+    QCoreApplication::sendPostedEvents(); // the file is tried now, and refused
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_FALSE(frame->View()->Marks().waiting);
+    seen = readMark(frame, QRect(), patternFrame);
+    EXPECT_EQ(seen.changedOutside, 0) << "the mark went with the refusal";
 }
 
 TEST_F(ViewScaleTest, SoundSwitchMutesShowsItsMarkAndIsKept)

@@ -81,8 +81,8 @@ client_origin() {
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
 }
 
-# mark_white WIN: pure white pixels where the "REPLAY" mark stands (bottom left of the picture
-# at 1x; needs imagemagick).
+# mark_white WIN: pure white pixels where the "REPLAY" mark stands, or a waiting replay's mark
+# (bottom left of the picture at 1x; needs imagemagick).
 mark_white() {
   local shot=$e2e_home/mark.png x y
   read -r x y < <(client_origin "$1")

@@ -1,7 +1,8 @@
 # --replay given while the game already runs: the second copy passes the replay on and ends,
 # and the running copy watches it. At the title it is watched at once (a relative path named
-# from another folder); during a ride the ride goes on to its end and its name entry, and the
-# replay is watched after them; a file that cannot be watched is refused by the running copy
+# from another folder); during a ride the ride goes on to its end and its name entry, with the
+# waiting replay's mark in the corner where its REPLAY will be, and the replay is watched after
+# them; a file that cannot be watched is refused by the running copy
 # with its message; requests that are none (damaged, too long, of another version) are
 # refused with a reason, and the running copy goes on answering.
 source "$E2E_LIB"
@@ -66,6 +67,8 @@ sleep 1
 second_copy --replay "$rides/longer.replay"
 [ "$second_exit" = 0 ] || fail "the second copy ended with $second_exit: $second_out"
 grep -q "busy" <<<"$second_out" || fail "the second copy did not say that the replay waits: '$second_out'"
+white=$(mark_white "$win")
+[ "$white" -gt 30 ] || fail "no mark for the waiting replay during the ride ($white white pixels)"
 card=$(wait_title "$first" "記錄單" 60) || fail "the ride under way did not end with its name entry"
 [ "$(count_lines 'ride:')" = 1 ] || fail "the ride was not the player's own: $(grep -a 'ride:' "$log")"
 [ "$(count_lines 'watched ride:')" = 1 ] || fail "the waiting replay was watched during the ride"

@@ -14,5 +14,11 @@ struct CMgFrameTestAccess {
     static MgGameInfo& Info(CMgFrame& f) { return f.m_info; }
     static const std::string& ResultText(const CMgFrame& f) { return f.m_strResult; }
     static uint32_t ResultMs(const CMgFrame& f) { return f.m_dwResultMs; }
-    static bool FetchedReplayWaits(const CMgFrame& f) { return f.m_waitingReplay.has_value(); }
+    static bool FetchedReplayWaits(const CMgFrame& f) { return f.m_fetchedReplay.has_value(); }
+    // The last step of the start message: what waited for the start is watched.
+    static void FinishStart(CMgFrame& f)
+    {
+        f.m_bStarted = 1;
+        f.WatchWaitingReplay();
+    }
 };

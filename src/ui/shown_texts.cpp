@@ -38,11 +38,6 @@ QString mgShownPlayerName(const QString& stored)
     return stored == QString::fromUtf8(kDefaultPlayerName) ? ShownDefaultName() : stored;
 }
 
-std::string mgStoredPlayerName(const QString& entered)
-{
-    return entered == ShownDefaultName() ? std::string(kDefaultPlayerName) : entered.toStdString();
-}
-
 QString mgShownTitle(const MgGameInfo& info) { return mgShownText(info.title.c_str()); }
 
 QString mgShownUnit(const MgGameInfo& info) { return mgShownText(info.scoreUnit.c_str()); }

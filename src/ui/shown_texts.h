@@ -25,10 +25,6 @@ QString mgShownText(const char* text);
 // which the record file and the ranking keep as it is) in the player's language, cut to the
 // name's byte limit; any other name as it stands.
 QString mgShownPlayerName(const QString& stored);
-// The name to store for what the player entered: the default's own text when the entry is
-// the default as shown, so that a name the player left as offered stays the default in every
-// language; any other entry as it stands.
-std::string mgStoredPlayerName(const QString& entered);
 
 // Every text of the toolkit-free code that the player can see, as the translator gets it.
 std::span<const char* const> mgPlainTexts();

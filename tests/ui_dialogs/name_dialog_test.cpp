@@ -315,16 +315,35 @@ TEST_F(NameDialog, TheDefaultNameIsOfferedInThePlayersLanguageAndKeptAsTheDefaul
     }
 }
 
-TEST(ShownPlayerName, OnlyTheDefaultIsTranslatedAndOnlyTheDefaultAsShownIsStoredAsIt)
+// Only the default is offered as it was stored: a player who types the words the default
+// reads as is named by them, in every language and on the ranking.
+TEST_F(NameDialog, ANameTypedAsTheDefaultReadsIsKeptAsTyped)
+{
+    test::ScopedLanguage english("en");
+    {
+        auto dlg = Open(); // offers the last name, Zoe
+        QLineEdit* edit = Edit(dlg.get());
+        edit->setFocus();
+        edit->selectAll();
+        test::TypeText(edit, QStringLiteral("You"));
+    }
+    EXPECT_STREQ(record.ranking[1].name, "You");
+    EXPECT_STREQ(record.playerName, "You");
+    {
+        auto dlg = Open(" 40.000", 40000);
+        EXPECT_EQ(Edit(dlg.get())->text(), QStringLiteral("You"));
+        dlg->close(); // left as offered: the player's own "You", not the default
+    }
+    EXPECT_STREQ(record.playerName, "You");
+    EXPECT_STREQ(record.ranking[1].name, "You");
+}
+
+TEST(ShownPlayerName, OnlyTheDefaultIsTranslated)
 {
     test::ScopedLanguage english("en");
     EXPECT_EQ(mgShownPlayerName(QStringLiteral("あなた")), QStringLiteral("You"));
-    for (const char* name : {"Ann", "you", "あなた ", "Your"})
+    for (const char* name : {"Ann", "you", "あなた ", "Your", "You"})
         EXPECT_EQ(mgShownPlayerName(QString::fromUtf8(name)).toStdString(), name);
-    EXPECT_EQ(mgStoredPlayerName(QStringLiteral("You")), "あなた");
-    // Typed in another language it is a name like any other.
-    for (const char* name : {"あなた", "you", "You ", "Yo"})
-        EXPECT_EQ(mgStoredPlayerName(QString::fromUtf8(name)), name);
 }
 
 } // namespace

@@ -53,10 +53,12 @@ void CMgNameDlg::OnInitDialog()
     m_wndMessage->setFont(bold);
 
     // The default name is offered in the player's language.
-    const QString name =
-        mgShownPlayerName(mgRecordText(m_record.playerName, sizeof m_record.playerName));
-    if (!name.isEmpty()) {
-        m_editName->setText(QString::fromStdString(CutToBytes(name.toStdString(), kNameLimitBytes)));
+    const QString last = mgRecordText(m_record.playerName, sizeof m_record.playerName);
+    m_strOfferedFrom = last.toStdString();
+    m_strOffered = QString::fromStdString(
+        CutToBytes(mgShownPlayerName(last).toStdString(), kNameLimitBytes));
+    if (!m_strOffered.isEmpty()) {
+        m_editName->setText(m_strOffered);
         m_editName->selectAll();
     }
     OnNameChange();
@@ -75,7 +77,9 @@ void CMgNameDlg::AssignEnteredName()
     if (m_bNameAssigned || m_nRank < 0)
         return;
     m_bNameAssigned = true;
-    AssignName(&m_record, m_nRank, mgStoredPlayerName(m_editName->text()));
+    const QString entered = m_editName->text();
+    const bool asOffered = !m_strOffered.isEmpty() && entered == m_strOffered;
+    AssignName(&m_record, m_nRank, asOffered ? m_strOfferedFrom : entered.toStdString());
 }
 
 void CMgNameDlg::done(int result)

@@ -11,7 +11,10 @@
 #include "ui/dialogs/dialog_template.h"
 #include "ui/dialogs/record_watch.h"
 
+#include <QString>
+
 #include <functional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -53,4 +56,9 @@ private:
     QLabel* m_wndMessage = nullptr;
     bool m_bShown = false;
     bool m_bNameAssigned = false;
+    // The last name as the record keeps it, and as the field offered it (the default in the
+    // player's language): a name left as offered is stored as the record had it, and one the
+    // player typed as it stands, also when it reads as the default does.
+    std::string m_strOfferedFrom;
+    QString m_strOffered;
 };

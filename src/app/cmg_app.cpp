@@ -14,8 +14,26 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace {
 constexpr int kQuitEvent = QEvent::User + 900;
+
+// The toolkit's messages that start the idle rounds again (a mouse move only to a new place),
+// besides our own posted ones.
+constexpr std::array kIdleWorthy = {
+    QEvent::MouseMove,   QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+    QEvent::MouseButtonDblClick, QEvent::KeyPress, QEvent::KeyRelease,
+    QEvent::Wheel,       QEvent::FocusIn,          QEvent::FocusOut,
+    QEvent::WindowActivate, QEvent::WindowDeactivate, QEvent::ApplicationStateChange,
+    QEvent::Show,        QEvent::Hide,             QEvent::Close,
+    QEvent::EnabledChange,
+};
+// What the held keys follow besides the key events: no release comes while another program
+// has the keyboard.
+constexpr std::array kHeldKeyTypes = {QEvent::ApplicationDeactivate};
 CMgApp* g_app = nullptr;
 
 class QuitEvent : public QEvent {
@@ -28,13 +46,15 @@ public:
 CMgApp::CMgApp()
 {
     g_app = this;
-    qApp->installEventFilter(this);
+    std::vector<QEvent::Type> types(kIdleWorthy.begin(), kIdleWorthy.end());
+    types.insert(types.end(), kHeldKeyTypes.begin(), kHeldKeyTypes.end());
+    platform::qt::watchEvents(this, types, true);
     platform::setKeyboardSource(&m_heldKeys);
 }
 
 CMgApp::~CMgApp()
 {
-    qApp->removeEventFilter(this);
+    platform::qt::unwatchEvents(this);
     platform::setKeyboardSource(nullptr);
     platform::setCursorControl(nullptr);
     delete m_pMainWnd.data();
@@ -179,12 +199,11 @@ bool CMgApp::event(QEvent* event)
     return QObject::event(event);
 }
 
-bool CMgApp::eventFilter(QObject* watched, QEvent* event)
+void CMgApp::seeEvent(QObject*, QEvent* event)
 {
     if (IsIdleMessage(event, &m_lastMousePos))
         m_idleWorthy = true;
     TrackHeldKeys(event);
-    return QObject::eventFilter(watched, event);
 }
 
 // The game asks whether a key is held at a given moment; key events keep the answer.
@@ -214,31 +233,15 @@ void CMgApp::TrackHeldKeys(QEvent* event)
 // posted messages. Paints, timers and a mouse move to where the pointer already was are not.
 bool CMgApp::IsIdleMessage(QEvent* event, QPoint* lastMousePos)
 {
-    switch (event->type()) {
-    case QEvent::MouseMove: {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove) {
         const QPoint pos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         if (pos == *lastMousePos)
             return false;
         *lastMousePos = pos;
         return true;
     }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate:
-    case QEvent::ApplicationStateChange:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::Close:
-    case QEvent::EnabledChange:
-        return true;
-    default:
-        return event->type() >= QEvent::User && event->type() != kQuitEvent;
-    }
+    if (type >= QEvent::User)
+        return type != kQuitEvent;
+    return std::find(kIdleWorthy.begin(), kIdleWorthy.end(), type) != kIdleWorthy.end();
 }

@@ -7,6 +7,7 @@
 #include "app/cinstance_guard.h"
 #include "app/cmg_frame.h"
 #include "platform/keyboard.h"
+#include "platform/qt/app_event_tap.h"
 #include "platform/qt/due_time_waker.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ namespace platform {
 class QtCursorControl;
 }
 
-class CMgApp : public QObject {
+class CMgApp : public QObject, public platform::qt::EventWatcher {
     Q_OBJECT
 public:
     CMgApp();
@@ -57,9 +58,11 @@ public:
 
     CMgFrame* MainFrame() const { return m_pMainWnd; }
 
+    // Every idle-worthy message and the keys the game asks about, whoever receives them.
+    void seeEvent(QObject* watched, QEvent* event) override;
+
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Steps the game when a step is due; true when it did.

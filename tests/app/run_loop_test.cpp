@@ -12,8 +12,11 @@
 #include "platform/clock.h"
 #include "support/frame_access.h"
 
+#include "platform/keyboard.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -140,6 +143,36 @@ TEST_F(RunLoopTest, IdleRoundsRunOnceAfterEachIdleWorthyMessage)
     // The rounds at the loop's start, then those after the first move only.
     EXPECT_EQ(app.rounds, (std::vector<long>{0, 1, 2, 0, 1, 2}));
     frame->hide();
+}
+
+TEST_F(RunLoopTest, HeldKeysFollowTheKeyEventsOfAnyWidgetUntilTheProgramLosesTheKeyboard)
+{
+    const auto key = [&](QEvent::Type type, int code, bool repeat = false) {
+        QKeyEvent event(type, code, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(frame->View(), &event);
+    };
+    struct Step {
+        const char* what;
+        QEvent::Type type;
+        int code;
+        bool repeat;
+        bool held; // R afterwards
+    };
+    const Step steps[] = {
+        {"R pressed", QEvent::KeyPress, Qt::Key_R, false, true},
+        {"another key released", QEvent::KeyRelease, Qt::Key_S, false, true},
+        {"R's repeated release", QEvent::KeyRelease, Qt::Key_R, true, true},
+        {"R released", QEvent::KeyRelease, Qt::Key_R, false, false},
+        {"R pressed again", QEvent::KeyPress, Qt::Key_R, false, true},
+    };
+    for (const Step& step : steps) {
+        key(step.type, step.code, step.repeat);
+        EXPECT_EQ(platform::isKeyHeld(platform::Key::R), step.held) << step.what;
+    }
+    // No release reaches us while another program has the keyboard.
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(platform::isKeyHeld(platform::Key::R));
 }
 
 // The rodeo game's own frame step (its set-up left out), with a task that counts ticks and

@@ -1,6 +1,5 @@
 #include "platform/qt/qt_cursor.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -13,16 +12,18 @@ namespace platform {
 
 QtCursorControl::QtCursorControl(QWidget* picture) : m_picture(picture)
 {
-    QCoreApplication::instance()->installEventFilter(this);
+    static constexpr QEvent::Type kTypes[] = {QEvent::MouseMove,          QEvent::MouseButtonPress,
+                                              QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                              QEvent::Enter,              QEvent::Leave};
+    qt::watchEvents(this, kTypes);
 }
 
 QtCursorControl::~QtCursorControl()
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeEventFilter(this);
+    qt::unwatchEvents(this);
 }
 
-bool QtCursorControl::eventFilter(QObject* watched, QEvent* event)
+void QtCursorControl::seeEvent(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseMove:
@@ -47,7 +48,6 @@ bool QtCursorControl::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return false;
 }
 
 Point QtCursorControl::position()

@@ -6,14 +6,14 @@
 #pragma once
 
 #include "platform/cursor.h"
+#include "platform/qt/app_event_tap.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 namespace platform {
 
-class QtCursorControl : public QObject, public CursorControl {
+class QtCursorControl : public CursorControl, public qt::EventWatcher {
 public:
     // Watches the input of every window of the application for the pointer's position.
     explicit QtCursorControl(QWidget* picture);
@@ -24,8 +24,10 @@ public:
     int show(bool visible) override;
     bool buttonHeld() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QtCursorControl(const QtCursorControl&) = delete;
+    QtCursorControl& operator=(const QtCursorControl&) = delete;
+
+    void seeEvent(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWidget> m_picture;

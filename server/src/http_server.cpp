@@ -201,17 +201,20 @@ ProtocolRefusal RefusalOfParse(const error_code& ec, const RequestParser& parser
 }
 
 // The head's sizes, checked on the raw bytes as they arrive: the library reads a head only
-// once it is whole, which a slow client never finishes.
+// once it is whole, which a slow client never finishes. It takes the request line as soon as
+// that is whole, so the bytes checked are what it has not taken yet; positions here count
+// from the request's first byte.
 class HeadMeter {
 public:
     // nullopt while the head is within its limits.
-    std::optional<ProtocolRefusal> Check(const std::string& in, const HttpServerLimits& limits)
+    std::optional<ProtocolRefusal> Check(std::string_view in, const HttpServerLimits& limits)
     {
+        const size_t size = m_taken + in.size();
         if (m_lineEnd == std::string::npos) {
-            m_lineEnd = in.find("\r\n", m_scanned == 0 ? 0 : m_scanned - 1);
+            m_lineEnd = Find(in, "\r\n", m_scanned == 0 ? 0 : m_scanned - 1);
             if (m_lineEnd == std::string::npos) {
-                m_scanned = in.size();
-                if (in.size() > limits.maxRequestLineBytes)
+                m_scanned = size;
+                if (size > limits.maxRequestLineBytes)
                     return ProtocolRefusal{414, "request line too long"};
                 return std::nullopt;
             }
@@ -220,18 +223,29 @@ public:
             m_scanned = m_lineEnd + 2;
         }
         const size_t from = std::max(m_scanned, m_lineEnd + 2);
-        const size_t end = in.find("\r\n\r\n", from >= 3 ? from - 3 : 0);
+        const size_t end = Find(in, "\r\n\r\n", from >= 3 ? from - 3 : 0);
         const size_t fieldsStart = m_lineEnd + 2;
-        const size_t fieldsBytes = (end == std::string::npos ? in.size() : end + 2) - fieldsStart;
-        m_scanned = in.size();
+        const size_t fieldsBytes = (end == std::string::npos ? size : end + 2) - fieldsStart;
+        m_scanned = size;
         if (fieldsBytes > limits.maxHeaderBytes)
             return ProtocolRefusal{431, "header too large"};
         return std::nullopt;
     }
 
+    // The parser took this many bytes from the front of those checked.
+    void Taken(size_t bytes) { m_taken += bytes; }
+
 private:
+    // Where `what` is in the request at or after `from`, or npos.
+    size_t Find(std::string_view in, std::string_view what, size_t from) const
+    {
+        const size_t at = in.find(what, from > m_taken ? from - m_taken : 0);
+        return at == std::string_view::npos ? std::string::npos : at + m_taken;
+    }
+
     size_t m_lineEnd = std::string::npos;
     size_t m_scanned = 0;
+    size_t m_taken = 0; // bytes of the request before those checked
 };
 
 void FillForm(HttpRequest* request)
@@ -559,6 +573,7 @@ private:
         error_code ec;
         const size_t used = m_parser->put(asio::buffer(m_in), ec);
         m_in.erase(0, used);
+        m_meter.Taken(used);
         if (ec && ec != http::error::need_more) {
             Refuse(RefusalOfParse(ec, *m_parser));
             return;

@@ -32,9 +32,12 @@ using Clock = std::chrono::steady_clock;
 // A raw TCP client: what it sends is exactly what the test wrote.
 class RawClient {
 public:
-    explicit RawClient(int port)
+    // receiveBuffer: the socket's receive buffer in bytes (0: the system's), before it connects.
+    explicit RawClient(int port, int receiveBuffer = 0)
     {
         m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0)
+            setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -89,6 +92,13 @@ public:
                 break;
         }
         return in;
+    }
+
+    // Whether the server has sent something (or closed) that is not read yet.
+    bool Readable()
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
     }
 
 private:
@@ -414,6 +424,102 @@ TEST_F(ProtocolTest, ABodyThatWaitsForContinueIsAskedForOrRefusedAtOnce)
     tooLarge.Send(Post("Expect: 100-continue\r\nContent-Length: 100000\r\n", ""));
     EXPECT_EQ(StatusOf(tooLarge.ReadUntilClosed()), 413) << "refused without asking for the body";
     EXPECT_EQ(store->Count(), 1);
+}
+
+// Each state's deadline holds whether it comes before or after the one the connection had:
+// an idle connection goes at the idle timeout, one that keeps asking is never cut, a request
+// has its whole deadline even when the idle one is shorter, and not a moment more however
+// its bytes trickle in.
+TEST_F(ProtocolTest, EachDeadlineHoldsWhetherItComesEarlierOrLater)
+{
+    using std::chrono::milliseconds;
+    // Sent is when it was sent: before the server's next idle deadline began.
+    auto healthz = [](RawClient& c, Clock::time_point* sent) {
+        *sent = Clock::now();
+        c.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        return StatusOf(c.ReadAnswer());
+    };
+    struct Case {
+        const char* name;
+        int idleMs, requestMs;
+        // What it does first; the answers it got. lastAct: when it last did something, at
+        // first the moment before it connected.
+        std::function<int(RawClient&, Clock::time_point* lastAct)> client;
+        int answers;  // at least
+        int status;   // what then comes: 0, only the close (from the client's last act);
+                      // else an answer (from the client's first byte)
+        int atMs;     // at the soonest
+    };
+    const Case cases[] = {
+        {"idle from the start", 300, 5'000, [](RawClient&, Clock::time_point*) { return 0; }, 0, 0, 300},
+        {"asking for three idle timeouts, then idle", 600, 5'000,
+         [&](RawClient& c, Clock::time_point* lastAct) {
+             int answered = 0;
+             const auto end = Clock::now() + milliseconds(1'800);
+             while (healthz(c, lastAct) == 200 && ++answered && Clock::now() < end)
+                 std::this_thread::sleep_for(milliseconds(100));
+             return answered;
+         },
+         6, 0, 600},
+        {"a head begun, its deadline after the idle one", 200, 800,
+         [](RawClient& c, Clock::time_point*) {
+             c.Send("GET /healthz HTTP/1.1\r\nHost");
+             return 0;
+         },
+         0, 408, 800},
+        {"a head trickling in a byte at a time", 5'000, 400,
+         [](RawClient& c, Clock::time_point*) {
+             c.Send("GET /healthz HTTP/1.1\r\nX-Slow: ");
+             for (const auto end = Clock::now() + std::chrono::seconds(4); Clock::now() < end && !c.Readable();) {
+                 c.Send("s");
+                 std::this_thread::sleep_for(milliseconds(50));
+             }
+             return 0;
+         },
+         0, 408, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stop();
+        HttpServerLimits limits;
+        limits.idleTimeoutMs = c.idleMs;
+        Start(limits, c.requestMs);
+        const auto began = Clock::now(); // before the server can start a deadline
+        RawClient client(server->Port());
+        ASSERT_TRUE(client.Connected());
+        Clock::time_point lastAct = began;
+        EXPECT_GE(c.client(client, &lastAct), c.answers) << "every request on the way was answered";
+        const std::string next = c.status ? client.ReadAnswer() : client.ReadUntilClosed();
+        const auto at = std::chrono::duration_cast<milliseconds>(Clock::now() - (c.status ? began : lastAct));
+        EXPECT_EQ(StatusOf(next), c.status) << next.substr(0, 200);
+        EXPECT_GE(at.count(), c.atMs) << "before its deadline";
+        EXPECT_LT(at.count(), c.atMs + 3'000) << "long after its deadline";
+    }
+}
+
+// A client that asks and does not read: once the answers fill its window, the one being
+// written is given up at the request deadline, and the connection closed.
+TEST_F(ProtocolTest, AnAnswerTheClientDoesNotTakeIsGivenUpAtTheDeadline)
+{
+    for (uint32_t i = 0; i < 100; ++i) { // a page of some 30 KB
+        const Ride ride{TokenText(TokenOf(2000 + i)), "rider " + std::to_string(i), 30'000 + i,
+                        TimeText(30'000 + i), 1};
+        ASSERT_EQ(store->SaveIfBest(ride), StoreResult::Saved);
+    }
+    RawClient client(server->Port(), 4096); // a small window: the server's writes block soon
+    std::string requests;
+    for (int i = 0; i < 200; ++i)
+        requests += "GET /cgi-bin/ranking/rdiv.cgi HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_TRUE(client.Send(requests));
+    const auto sent = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kDeadlineMs * 3));
+    const std::string answers = client.ReadUntilClosed();
+    size_t count = 0;
+    for (size_t at = answers.find("HTTP/1.1 200"); at != std::string::npos; at = answers.find("HTTP/1.1 200", at + 1))
+        ++count;
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, 200u) << "the server gave up on the stalled client";
+    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(5)) << "and closed it";
 }
 
 TEST_F(ProtocolTest, OneAddressHoldsOnlySoManyConnections)

@@ -482,21 +482,45 @@ public:
 private:
     enum class State { Idle, Reading, Handling, Writing, Lingering, Closed };
 
-    void Arm(SteadyClock::duration after)
+    // The state's deadline. The timer is set again only when the deadline comes earlier than
+    // it is set for; a deadline moved later is found when the timer fires, which then waits
+    // on for it. So a client that keeps asking costs a timer call an idle timeout, not one at
+    // each of a request's three deadlines.
+    void SetDeadline(SteadyClock::time_point deadline)
     {
-        m_timer.expires_after(after);
-        m_timer.async_wait([self = shared_from_this()](const error_code& ec) {
-            // A wait that completed just before the timer was set again is not a deadline.
-            if (ec != asio::error::operation_aborted && self->m_timer.expiry() <= SteadyClock::now())
-                self->OnDeadline();
+        m_deadline = deadline;
+        if (!m_timerSet || m_deadline < m_timer.expiry())
+            WaitUntil(m_deadline);
+    }
+
+    void WaitUntil(SteadyClock::time_point at)
+    {
+        m_timerSet = true;
+        m_timer.expires_at(at); // a wait still pending ends as aborted, and is stale
+        m_timer.async_wait([self = shared_from_this(), wait = ++m_waits](const error_code& ec) {
+            self->OnTimer(ec, wait);
         });
     }
 
+    void OnTimer(const error_code& ec, uint64_t wait)
+    {
+        if (wait != m_waits)
+            return; // a later wait replaced this one (it may have completed before that)
+        m_timerSet = false;
+        if (ec || m_state == State::Closed)
+            return;
+        if (SteadyClock::now() < m_deadline)
+            WaitUntil(m_deadline); // moved later since the timer was set
+        else
+            OnDeadline();
+    }
+
+    // Never while Handling: the handler runs on this thread, so no deadline fires meanwhile.
     void OnDeadline()
     {
         if (m_state == State::Reading)
             Refuse({408, "request not complete within its deadline"});
-        else if (m_state != State::Closed && m_state != State::Handling)
+        else
             Close();
     }
 
@@ -511,7 +535,7 @@ private:
         m_parser.reset();
         m_meter = HeadMeter{};
         m_continueSent = false;
-        Arm(std::chrono::milliseconds(m_server.limits.idleTimeoutMs));
+        SetDeadline(SteadyClock::now() + std::chrono::milliseconds(m_server.limits.idleTimeoutMs));
         if (!m_in.empty())
             OnBytes(); // a pipelined request is already here
         else
@@ -561,7 +585,7 @@ private:
         if (m_state == State::Idle) {
             m_state = State::Reading;
             m_started = SteadyClock::now();
-            Arm(std::chrono::milliseconds(m_server.limits.requestTimeoutMs));
+            SetDeadline(m_started + std::chrono::milliseconds(m_server.limits.requestTimeoutMs));
             m_parser.emplace(&m_request, m_server.limits);
         }
         if (!m_parser->is_header_done()) {
@@ -600,7 +624,6 @@ private:
     void Handle()
     {
         m_state = State::Handling;
-        m_timer.cancel();
         m_parser->TakeTarget(&m_request);
         FillForm(&m_request);
         m_request.clientAddress = m_address;
@@ -631,7 +654,7 @@ private:
         m_state = State::Writing;
         m_response = std::move(response);
         m_head = ResponseHead(m_response, keepAlive);
-        Arm(std::chrono::milliseconds(m_server.limits.requestTimeoutMs));
+        SetDeadline(SteadyClock::now() + std::chrono::milliseconds(m_server.limits.requestTimeoutMs));
         std::array<asio::const_buffer, 2> buffers{
             asio::buffer(m_head), headOnly ? asio::const_buffer() : asio::buffer(m_response.body.View())};
         asio::async_write(m_socket, buffers,
@@ -661,7 +684,7 @@ private:
         m_socket.shutdown(tcp::socket::shutdown_send, ignored);
         m_state = State::Lingering;
         m_lingered = 0;
-        Arm(kLingerTime);
+        SetDeadline(SteadyClock::now() + kLingerTime);
         WaitForBytes();
     }
 
@@ -679,6 +702,9 @@ private:
     Core& m_server;
     tcp::socket m_socket;
     asio::steady_timer m_timer;
+    SteadyClock::time_point m_deadline; // of the state the connection is in
+    bool m_timerSet = false;            // a wait of m_timer is pending
+    uint64_t m_waits = 0;               // counts them; only the latest acts
     const std::string m_address;
     State m_state = State::Idle;
     std::string m_in; // bytes read and not yet taken by the parser

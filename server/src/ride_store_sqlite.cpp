@@ -284,10 +284,13 @@ Ride RideFromRow(const Statement& s)
     return ride;
 }
 
+// Whether a connection reads the file through a mapping of it.
+enum class Mapping { Mapped, Unmapped };
+
 // One connection with its statements.
 class Connection : public MigrationTarget {
 public:
-    explicit Connection(const std::string& path, std::string* error)
+    Connection(const std::string& path, Mapping mapping, std::string* error)
     {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
@@ -297,17 +300,17 @@ public:
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
         // WAL: readers never block the writer; NORMAL: a commit is durable at the next
         // checkpoint, and the file is never corrupted by a crash.
-        // Every commit makes the other connections drop their page caches; mapped pages
-        // are read again without a copy.
-        if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
-            !Exec("PRAGMA mmap_size=268435456")) {
+        // Every commit makes the other connections drop their page caches, and a mapped
+        // connection its mapping too: each unmapping stops every thread of the process for a
+        // flush of its address translations (under registrations, a tenth of the server's
+        // time), so only the writer, which sees no one else's commits, maps the file.
+        const char* mmapSize = mapping == Mapping::Mapped ? "PRAGMA mmap_size=268435456" : "PRAGMA mmap_size=0";
+        if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec(mmapSize)) {
             *error = sqlite3_errmsg(m_db);
             return;
         }
-        // The file grows in chunks, not a page at a time: each growth makes every connection
-        // map the file again, and each unmapping stops every thread of the process for a
-        // flush of its address translations (at registrations into a young file, most of
-        // the server's time went there).
+        // The file grows in chunks, not a page at a time: each growth makes a mapped
+        // connection map the file again.
         int chunkBytes = kFileChunkBytes;
         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_CHUNK_SIZE, &chunkBytes);
         m_ok = true;
@@ -399,7 +402,7 @@ class SqliteStore : public RideStore {
 public:
     bool Open(const std::string& path, size_t readers, std::string* error)
     {
-        m_writer = std::make_unique<Connection>(path, error);
+        m_writer = std::make_unique<Connection>(path, Mapping::Mapped, error);
         if (!m_writer->Ok())
             return false;
         if (!Migrate(*m_writer, SqlDialect::Sqlite)) {
@@ -412,14 +415,14 @@ public:
         }
         // Checkpoints copy the log into the database file and wait for the disk; they run on
         // a thread of their own, so that no registration waits for one.
-        m_checkpointer = std::make_unique<Connection>(path, error);
+        m_checkpointer = std::make_unique<Connection>(path, Mapping::Unmapped, error);
         if (!m_checkpointer->Ok() || !m_writer->Exec("PRAGMA wal_autocheckpoint=0"))
             return false;
         sqlite3_wal_hook(m_writer->Db(), &SqliteStore::OnCommit, this);
         m_checkpoints = std::thread([this] { CheckpointLoop(); });
         m_saves = std::thread([this] { WriteLoop(); });
         for (size_t i = 0; i < std::max<size_t>(readers, 1); ++i) {
-            auto reader = std::make_unique<Connection>(path, error);
+            auto reader = std::make_unique<Connection>(path, Mapping::Unmapped, error);
             if (!reader->Ok() || !reader->Prepare())
                 return false;
             m_readers.Add(std::move(reader));

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 httplib::Client ClientOf(int port)
 {
@@ -55,13 +56,40 @@ double CpuOf(const std::vector<LaunchedServer>& servers)
     return seconds;
 }
 
+// The CPU times of all processors together (in clock ticks): the host's steal and the total.
+std::pair<unsigned long long, unsigned long long> CpuTicks()
+{
+    std::ifstream in("/proc/stat");
+    std::string cpu;
+    in >> cpu; // "cpu": user nice system idle iowait irq softirq steal ...
+    unsigned long long field = 0, total = 0, steal = 0;
+    for (int i = 0; i < 8 && in >> field; ++i) {
+        total += field;
+        if (i == 7)
+            steal = field;
+    }
+    return {steal, total};
+}
+
 } // namespace
+
+StealMeter::StealMeter()
+{
+    std::tie(m_steal, m_total) = CpuTicks();
+}
+
+double StealMeter::Share() const
+{
+    const auto [steal, total] = CpuTicks();
+    return total > m_total ? static_cast<double>(steal - m_steal) / static_cast<double>(total - m_total) : 0;
+}
 
 Throughput ClosedLoop(const std::vector<int>& ports, int threads, const Request& request,
                       double seconds, size_t maxRequests, size_t firstIndex)
 {
     std::atomic<size_t> next{firstIndex};
     std::atomic<size_t> done{0}, failed{0};
+    const StealMeter steal;
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration<double>(seconds);
     std::vector<std::thread> pool;
@@ -79,7 +107,7 @@ Throughput ClosedLoop(const std::vector<int>& ports, int threads, const Request&
     for (std::thread& thread : pool)
         thread.join();
     const std::chrono::duration<double> spent = Clock::now() - start;
-    return {done / spent.count(), done, failed};
+    return {done / spent.count(), done, failed, 0, steal.Share()};
 }
 
 Throughput ClosedLoopOn(const std::vector<LaunchedServer>& servers, int threads,
@@ -103,6 +131,7 @@ Latency FixedRate(int port, const Request& request, double rate, double seconds,
     std::vector<double> latencies(count, -1);
     const auto start = Clock::now() + std::chrono::milliseconds(50);
     std::atomic<size_t> next{0};
+    const StealMeter steal;
     std::vector<std::thread> pool;
     for (int t = 0; t < connections; ++t) {
         pool.emplace_back([&] {
@@ -118,6 +147,7 @@ Latency FixedRate(int port, const Request& request, double rate, double seconds,
     for (std::thread& thread : pool)
         thread.join();
     Latency result;
+    result.steal = steal.Share();
     std::vector<double> ok;
     for (double l : latencies)
         (l >= 0 ? ok.push_back(l) : void(++result.failed));
@@ -191,14 +221,15 @@ void PrintThroughput(const char* what, const char* measure, const Throughput& t)
     char cpu[48] = "";
     if (t.serverCpuUs > 0)
         std::snprintf(cpu, sizeof cpu, "  %7.1f us server CPU a request", t.serverCpuUs);
-    std::printf("%-10s %-28s %10.0f /s%s   (%zu done, %zu failed)\n", what, measure, t.perSecond,
-                cpu, t.done, t.failed);
+    std::printf("%-10s %-28s %10.0f /s%s   (%zu done, %zu failed; host steal %.0f %%)\n", what,
+                measure, t.perSecond, cpu, t.done, t.failed, t.steal * 100);
 }
 
 void PrintLatency(const char* what, const char* measure, const Latency& l, double rate)
 {
-    std::printf("%-10s %-28s p50 %6.2f ms  p99 %6.2f ms at %.0f req/s   (%zu done, %zu failed)\n",
-                what, measure, l.p50Ms, l.p99Ms, rate, l.done, l.failed);
+    std::printf("%-10s %-28s p50 %6.2f ms  p99 %6.2f ms at %.0f req/s   (%zu done, %zu failed;"
+                " host steal %.0f %%)\n",
+                what, measure, l.p50Ms, l.p99Ms, rate, l.done, l.failed, l.steal * 100);
 }
 
 void Goal(const std::string& what, bool met, const std::string& figures)

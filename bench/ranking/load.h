@@ -23,11 +23,24 @@ using Request = std::function<bool(httplib::Client&, size_t index)>;
 
 httplib::Client ClientOf(int port);
 
+// This machine's CPU time that its host gave to others while our threads were ready to run
+// (a virtual machine's "steal"), as a share of all its CPU time over a stretch of time: a
+// phase measured while the host takes a third of the machine is not comparable with one
+// measured while it takes nothing, whatever the load average says.
+class StealMeter {
+public:
+    StealMeter(); // from now
+    double Share() const; // 0..1 since it began; 0 where the system does not say
+private:
+    unsigned long long m_steal = 0, m_total = 0;
+};
+
 struct Throughput {
     double perSecond = 0;
     size_t done = 0;
     size_t failed = 0;
     double serverCpuUs = 0; // the servers' CPU (user and system) per request done; 0: not measured
+    double steal = 0;       // the host's steal over the phase (StealMeter)
 };
 
 // Each thread sends its next request as soon as the last one is answered, spread over the
@@ -47,6 +60,7 @@ struct Latency {
     double p99Ms = 0;
     size_t done = 0;
     size_t failed = 0;
+    double steal = 0; // the host's steal over the phase (StealMeter)
 };
 
 // Request i is due at start + i / rate; its latency runs from when it was due, so a slow

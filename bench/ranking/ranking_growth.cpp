@@ -8,8 +8,16 @@
 //   bench_ranking_growth SERVER PG_CLUSTER_SCRIPT REDIS_SERVER N...
 // GROWTH_STORES=sqlite (or postgres, or redis) measures only those.
 //
+// The sizes are compared side by side: every size's server runs at once, and in each of five
+// rounds every phase runs at each size in turn (the order reversed every other round), each
+// figure the median of its rounds and each goal's ratio the median of the rounds' own ratios. On a shared virtual
+// machine the host's steal moves between 0 and 40 % from one minute to the next, so sizes
+// measured minutes apart compare the minutes, not the sizes; each phase prints the steal it
+// saw. A preload ends with its rows on disk, as a server that has run a while has them:
+// otherwise its gigabytes are written out during the phases that follow it.
+//
 // [SECTION] preload   rows and counts written straight into a migrated database
-// [SECTION] measure   one store at one size
+// [SECTION] measure   every size of one store, in rounds
 // [SECTION] anchor    the sorted set
 // [SECTION] report
 #include "load.h"
@@ -19,6 +27,7 @@
 
 #include <hiredis/hiredis.h>
 #include <libpq-fe.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -36,8 +45,8 @@
 namespace {
 
 constexpr double kOfferedRate = 500;
-constexpr double kRegisterSeconds = 3;
-constexpr double kReadSeconds = 2;
+constexpr double kRegisterSeconds = 2;
+constexpr double kReadSeconds = 1;
 constexpr int kClients = 8;
 constexpr int kLookups = 500;
 // Preloaded rides lie in 5..105 s, every ms of it about as often: N / 100'000 ties a ms.
@@ -52,9 +61,10 @@ uint32_t PreloadedMs(uint64_t i)
 // [SECTION] preload ------------------------------------------------------------------------
 
 // After the rows: the counts as the migrations make them from rows already there (the
-// counts' migration, then the boards' copy of the counts), and the all-time board's rows
-// with their public ids.
-std::string CountsFromRows()
+// counts' migration, then the boards' copy of the counts), and, where the store keeps the
+// all-time board as a copy of the players' table (PostgreSQL; SQLite ranks all time from the
+// players' table itself), that copy's rows with their public ids.
+std::string CountsFromRows(bool allTimeCopy)
 {
     std::string sql = Migrations()[1].sql;
     std::stringstream boards(Migrations()[3].sql);
@@ -62,9 +72,22 @@ std::string CountsFromRows()
         if (statement.find("CREATE") == std::string::npos && statement.find("board_rides") == std::string::npos)
             sql += statement + ";";
     }
-    return sql +
-           "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms, public_id)"
-           " SELECT '', token, name, time_ms, time_text, registered_ms, public_id FROM rides;";
+    if (allTimeCopy)
+        sql += "INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms, public_id)"
+               " SELECT '', token, name, time_ms, time_text, registered_ms, public_id FROM rides;";
+    return sql;
+}
+
+// The file's written pages on disk; the seconds it took.
+double FlushFile(const std::string& path)
+{
+    const auto start = Clock::now();
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 bool PreloadSqlite(const std::string& path, int64_t n)
@@ -84,7 +107,7 @@ bool PreloadSqlite(const std::string& path, int64_t n)
         " SELECT printf('%016X', i), 'p' || i, t, printf('%3d.%03d', t / 1000, t % 1000),"
         " 1700000000000 + i, printf('%016x', i), CAST('p' || i AS BLOB)"
         " FROM (SELECT i, 5000 + i * 7919 % 100000 AS t FROM n);"
-        "DELETE FROM board_rides; DELETE FROM board_counts;" + CountsFromRows();
+        "DELETE FROM board_rides; DELETE FROM board_counts;" + CountsFromRows(false);
     // The log emptied into the file, as a server that has run for a while leaves it: else the
     // first checkpoint copies the whole preload while the registrations are measured.
     sql += "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);";
@@ -131,21 +154,29 @@ std::string PreloadPg(const std::string& cluster, const std::string& name, int64
         " 1700000000000 + i, lpad(to_hex(i), 16, '0'), convert_to('p' || i, 'UTF8')"
         " FROM (SELECT i, 5000 + i * 7919 % 100000 AS t FROM generate_series(0::bigint, " +
         std::to_string(n - 1) + ") AS i) AS rows;"
-        "DELETE FROM board_rides; DELETE FROM board_counts;" + CountsFromRows() + "COMMIT;";
-    // As autovacuum would leave a table this size: statistics, and pages all visible.
-    const bool ok = PgExec(conn, sql) && PgExec(conn, "VACUUM ANALYZE");
+        "DELETE FROM board_rides; DELETE FROM board_counts;" + CountsFromRows(true) + "COMMIT;";
+    // As autovacuum would leave a table this size: statistics, and pages all visible; then
+    // the pages written out to the files, and the files to disk.
+    const bool ok = PgExec(conn, sql) && PgExec(conn, "VACUUM ANALYZE") && PgExec(conn, "CHECKPOINT");
     PQfinish(conn);
     return ok ? conninfo : "";
 }
 
 // [SECTION] measure ------------------------------------------------------------------------
 
-struct Figures {
+constexpr int kRounds = 5;
+
+// One size of one store: its database, the server on it, and each round's figures.
+struct Size {
     int64_t players = 0;
-    Latency registrations;
+    std::string db;
+    std::function<std::unique_ptr<RideStore>()> open;
+    size_t firstTick = 0; // of the players it registers
+    LaunchedServer server;
+    std::vector<Latency> registrations;
+    std::vector<Throughput> firstPage, deepPage, search, json;
     double findUs = 0;     // the place of the row at the bottom
     double placeForUs = 0; // the place a ride near the bottom would take
-    Throughput firstPage, deepPage, search, json;
 };
 
 template <class Call>
@@ -161,53 +192,105 @@ double MedianUs(Call call)
     return us[us.size() / 2];
 }
 
-Figures Measure(const char* label, const std::string& server, const std::string& db, int64_t n,
-                const std::function<std::unique_ptr<RideStore>()>& open, size_t firstTick)
+double Median(std::vector<double> values)
 {
-    Figures f;
-    f.players = n;
-    LaunchedServer p = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", db,
-                                    "--address-limit", "0", "--token-limit", "0",
-                                    "--new-player-limit", "0"});
-    if (p.port == 0)
-        return f;
-    // New players, rides anywhere in the preloaded spread.
-    f.registrations = FixedRate(p.port, [&](httplib::Client& c, size_t i) {
-        return RegisterRide(c, static_cast<uint32_t>(firstTick + i),
-                            kShortestMs + static_cast<uint32_t>(i * 104'729 % kSpreadMs));
-    }, kOfferedRate, kRegisterSeconds, kClients);
-    const int64_t pages = std::max<int64_t>(1, n / 100);
-    auto reads = [&](const std::function<std::string(size_t)>& target) {
-        return ClosedLoop({p.port}, kClients, [&](httplib::Client& c, size_t i) {
-            return Read(c, target(i));
-        }, kReadSeconds, 1'000'000);
-    };
-    f.firstPage = reads([](size_t) { return std::string(kRankingPath); });
-    f.deepPage = reads([&](size_t i) {
-        return std::string(kRankingPath) + "?page=" + std::to_string(1 + (i * 7'919) % pages);
-    });
-    f.search = reads([&](size_t i) { return std::string(kRankingPath) + "?q=p" + std::to_string(100 + i % 900); });
-    f.json = reads([](size_t) { return std::string("/api/ranking"); });
-    StopServer(p);
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
-    std::unique_ptr<RideStore> store = open();
-    if (store) {
-        const std::string bottom = "0000000000000000"; // player 0 rode 5.000 s, the shortest
-        f.findUs = MedianUs([&] { store->Find(bottom); });
-        f.placeForUs = MedianUs([&] { store->PlaceFor({kShortestMs + 1}, "FFFFFFFFFFFFFFFF"); });
-        std::printf("%-10s %9lld players: the bottom row at place %lld of %lld\n", label,
-                    static_cast<long long>(n), static_cast<long long>(store->Find(bottom)->place),
-                    static_cast<long long>(store->Count().value_or(-1)));
+template <class Figure>
+double MedianOf(const std::vector<Figure>& rounds, double Figure::*field)
+{
+    std::vector<double> values;
+    for (const Figure& f : rounds)
+        values.push_back(f.*field);
+    return Median(values);
+}
+
+// The reads, each of a target of its own.
+struct ReadPhase {
+    const char* name;
+    std::vector<Throughput> Size::*rounds;
+    std::string (*target)(const Size&, size_t i);
+};
+
+constexpr ReadPhase kReads[] = {
+    {"first page", &Size::firstPage, [](const Size&, size_t) { return std::string(kRankingPath); }},
+    {"a deep page", &Size::deepPage,
+     [](const Size& z, size_t i) {
+         const int64_t pages = std::max<int64_t>(1, z.players / 100);
+         return std::string(kRankingPath) + "?page=" + std::to_string(1 + static_cast<int64_t>(i * 7'919) % pages);
+     }},
+    {"a search", &Size::search,
+     [](const Size&, size_t i) { return std::string(kRankingPath) + "?q=p" + std::to_string(100 + i % 900); }},
+    {"JSON", &Size::json, [](const Size&, size_t) { return std::string("/api/ranking"); }},
+};
+
+std::string RoundLabel(const char* label, const Size& z)
+{
+    return label + std::string(" ") + std::to_string(z.players);
+}
+
+// One round: each phase at every size in turn, so that the sizes are measured seconds apart;
+// the registrations are new players, rides anywhere in the preloaded spread.
+void MeasureRound(const char* label, const std::vector<Size*>& order, int round)
+{
+    const std::string which = "round " + std::to_string(round + 1) + ": ";
+    for (Size* z : order) {
+        const size_t first = z->firstTick + static_cast<size_t>(round) * 100'000;
+        z->registrations.push_back(FixedRate(z->server.port, [&](httplib::Client& c, size_t i) {
+            return RegisterRide(c, static_cast<uint32_t>(first + i),
+                                kShortestMs + static_cast<uint32_t>((first + i) * 104'729 % kSpreadMs));
+        }, kOfferedRate, kRegisterSeconds, kClients));
+        PrintLatency(RoundLabel(label, *z).c_str(), (which + "registrations").c_str(),
+                     z->registrations.back(), kOfferedRate);
     }
-    PrintLatency(label, "registrations", f.registrations, kOfferedRate);
-    std::printf("%-10s %-28s Find %.0f us, PlaceFor %.0f us\n", label, "place near the bottom",
-                f.findUs, f.placeForUs);
-    PrintThroughput(label, "reads: first page", f.firstPage);
-    PrintThroughput(label, "reads: a deep page", f.deepPage);
-    PrintThroughput(label, "reads: a search", f.search);
-    PrintThroughput(label, "reads: JSON", f.json);
+    for (const ReadPhase& phase : kReads) {
+        for (Size* z : order) {
+            (z->*phase.rounds).push_back(ClosedLoop({z->server.port}, kClients, [&](httplib::Client& c, size_t i) {
+                return Read(c, phase.target(*z, i));
+            }, kReadSeconds, 1'000'000));
+            PrintThroughput(RoundLabel(label, *z).c_str(), (which + phase.name).c_str(),
+                            (z->*phase.rounds).back());
+        }
+    }
     std::fflush(stdout);
-    return f;
+}
+
+// Every size's server at once and the rounds in turns; then the place lookups in each store.
+void Measure(const char* label, const std::string& server, std::vector<Size>& sizes)
+{
+    for (Size& z : sizes) {
+        z.server = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", z.db,
+                                "--address-limit", "0", "--token-limit", "0",
+                                "--new-player-limit", "0"});
+    }
+    const bool started = std::all_of(sizes.begin(), sizes.end(),
+                                     [](const Size& z) { return z.server.port != 0; });
+    std::vector<Size*> order;
+    for (Size& z : sizes)
+        order.push_back(&z);
+    for (int round = 0; round < kRounds && started; ++round) {
+        MeasureRound(label, order, round);
+        std::reverse(order.begin(), order.end()); // neither end always first
+    }
+    for (Size& z : sizes) {
+        StopServer(z.server);
+        std::unique_ptr<RideStore> store = started ? z.open() : nullptr;
+        if (!store)
+            continue;
+        const std::string bottom = "0000000000000000"; // player 0 rode 5.000 s, the shortest
+        z.findUs = MedianUs([&] { store->Find(bottom); });
+        z.placeForUs = MedianUs([&] { store->PlaceFor({kShortestMs + 1}, "FFFFFFFFFFFFFFFF"); });
+        std::printf("%-10s %9lld players: the bottom row at place %lld of %lld; place near the bottom:"
+                    " Find %.0f us, PlaceFor %.0f us\n",
+                    label, static_cast<long long>(z.players),
+                    static_cast<long long>(store->Find(bottom)->place),
+                    static_cast<long long>(store->Count().value_or(-1)), z.findUs, z.placeForUs);
+    }
+    std::fflush(stdout);
 }
 
 // [SECTION] anchor -------------------------------------------------------------------------
@@ -272,34 +355,57 @@ double Exponent(double small, double large, int64_t nSmall, int64_t nLarge)
     return std::log(large / small) / std::log(static_cast<double>(nLarge) / nSmall);
 }
 
-void Report(const char* label, const std::vector<Figures>& f)
+void Report(const char* label, const std::vector<Size>& sizes)
 {
-    if (f.size() < 2)
+    if (sizes.size() < 2 || sizes.front().registrations.empty() ||
+        sizes.back().registrations.size() != sizes.front().registrations.size())
         return;
-    const Figures& first = f.front();
-    const Figures& last = f.back();
+    for (const Size& z : sizes) {
+        const std::string at = label + std::string(" ") + std::to_string(z.players);
+        std::printf("%-18s median of %d rounds: registrations p50 %.2f ms p99 %.2f ms; reads a second:"
+                    " first page %.0f, deep page %.0f, search %.0f, JSON %.0f\n",
+                    at.c_str(), kRounds, MedianOf(z.registrations, &Latency::p50Ms),
+                    MedianOf(z.registrations, &Latency::p99Ms),
+                    MedianOf(z.firstPage, &Throughput::perSecond),
+                    MedianOf(z.deepPage, &Throughput::perSecond),
+                    MedianOf(z.search, &Throughput::perSecond), MedianOf(z.json, &Throughput::perSecond));
+    }
+    const Size& first = sizes.front();
+    const Size& last = sizes.back();
     const std::string at = std::to_string(last.players);
-    Goal(std::string(label) + " registration p99 <= 10 ms at 500/s, " + at,
-         last.registrations.p99Ms <= 10 && last.registrations.failed == 0,
-         Fixed(last.registrations.p99Ms, 2) + " ms, " + std::to_string(last.registrations.failed) +
-             " failed");
+    size_t failed = 0;
+    for (const Latency& l : last.registrations)
+        failed += l.failed;
+    const double p99 = MedianOf(last.registrations, &Latency::p99Ms);
+    Goal(std::string(label) + " registration p99 <= 10 ms at 500/s, " + at, p99 <= 10 && failed == 0,
+         Fixed(p99, 2) + " ms, the median of " + std::to_string(kRounds) + " rounds; " +
+             std::to_string(failed) + " failed");
     Goal(std::string(label) + " place lookup <= 1 ms, " + at,
          last.findUs <= 1000 && last.placeForUs <= 1000,
          "Find " + Fixed(last.findUs, 0) + " us, PlaceFor " + Fixed(last.placeForUs, 0) + " us");
-    for (const auto& [what, a, b] :
-         {std::tuple{"first page", first.firstPage, last.firstPage},
-          std::tuple{"deep page", first.deepPage, last.deepPage},
-          std::tuple{"search", first.search, last.search}, std::tuple{"JSON", first.json, last.json}}) {
-        const double kept = a.perSecond > 0 ? b.perSecond / a.perSecond : 0;
+    using Phase = std::vector<Throughput> Size::*;
+    for (const auto& [what, phase] : {std::pair<const char*, Phase>{"first page", &Size::firstPage},
+                                      {"deep page", &Size::deepPage},
+                                      {"search", &Size::search},
+                                      {"JSON", &Size::json}}) {
+        // Each round's own ratio: the two sizes measured minutes apart at most.
+        std::vector<double> kept;
+        std::string each;
+        for (size_t r = 0; r < (first.*phase).size(); ++r) {
+            const double a = (first.*phase)[r].perSecond, b = (last.*phase)[r].perSecond;
+            kept.push_back(a > 0 ? b / a : 0);
+            each += (r ? ", " : "") + Fixed(b, 0) + "/" + Fixed(a, 0);
+        }
+        const double median = Median(kept);
         Goal(std::string(label) + " " + what + " reads within 20 % of " + std::to_string(first.players),
-             kept >= 0.8, Fixed(b.perSecond, 0) + "/s against " + Fixed(a.perSecond, 0) + "/s");
+             median >= 0.8, Fixed(median, 2) + ", the median of the rounds' " + each);
     }
-    const double p50 = Exponent(first.registrations.p50Ms, last.registrations.p50Ms, first.players,
-                                last.players);
-    const double p99 = Exponent(first.registrations.p99Ms, last.registrations.p99Ms, first.players,
-                                last.players);
+    const double p50 = Exponent(MedianOf(first.registrations, &Latency::p50Ms),
+                                MedianOf(last.registrations, &Latency::p50Ms), first.players, last.players);
+    const double p99Exponent = Exponent(MedianOf(first.registrations, &Latency::p99Ms), p99,
+                                        first.players, last.players);
     Goal(std::string(label) + " growth exponent of registration p50 <= 0.1", p50 <= 0.1,
-         Fixed(p50, 3) + " (p99: " + Fixed(p99, 3) + ")");
+         Fixed(p50, 3) + " (p99: " + Fixed(p99Exponent, 3) + ")");
 }
 
 } // namespace
@@ -351,22 +457,26 @@ int main(int argc, char** argv)
         waitpid(redisPid, nullptr, 0);
     }
 
-    std::vector<Figures> sqlite;
+    std::vector<Size> sqlite;
     for (size_t s = 0; s < sizes.size() && measured("sqlite"); ++s) {
         const std::string path = dir + "/growth-" + std::to_string(sizes[s]) + ".sqlite3";
         const auto start = Clock::now();
         if (!PreloadSqlite(path, sizes[s]))
             return 1;
-        std::printf("sqlite     %9lld players preloaded in %.0f s\n", static_cast<long long>(sizes[s]),
-                    std::chrono::duration<double>(Clock::now() - start).count());
-        sqlite.push_back(Measure("sqlite", server, path, sizes[s], [&] {
+        const double loaded = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("sqlite     %9lld players preloaded in %.0f s, on disk %.1f s later\n",
+                    static_cast<long long>(sizes[s]), loaded, FlushFile(path));
+        sqlite.push_back({sizes[s], path, [path] {
             std::string error;
             return OpenSqliteStore(path, 1, &error);
-        }, 20'000'000 + s * 1'000'000));
-        RunCommand({"rm", "-f", path, path + "-wal", path + "-shm"});
+        }, 20'000'000 + s * 1'000'000});
     }
+    if (!sqlite.empty())
+        Measure("sqlite", server, sqlite);
+    for (const Size& z : sqlite)
+        RunCommand({"rm", "-f", z.db, z.db + "-wal", z.db + "-shm"});
 
-    std::vector<Figures> pg;
+    std::vector<Size> pg;
     if (measured("postgres")) {
         const std::string state = dir + "/pg.state";
         const std::string cluster = StartPgCluster(clusterScript, state);
@@ -377,16 +487,20 @@ int main(int argc, char** argv)
             const std::string conninfo = PreloadPg(cluster, "growth_" + std::to_string(sizes[s]), sizes[s]);
             if (conninfo.empty())
                 break;
-            std::printf("postgres   %9lld players preloaded in %.0f s\n", static_cast<long long>(sizes[s]),
+            std::printf("postgres   %9lld players preloaded and on disk in %.0f s\n",
+                        static_cast<long long>(sizes[s]),
                         std::chrono::duration<double>(Clock::now() - start).count());
-            pg.push_back(Measure("postgres", server, conninfo, sizes[s], [&] {
+            pg.push_back({sizes[s], conninfo, [conninfo] {
                 std::string error;
                 return OpenPgStore(conninfo, 1, &error);
-            }, 40'000'000 + s * 1'000'000));
-            PGconn* admin = PQconnectdb(cluster.c_str());
-            PgExec(admin, "DROP DATABASE growth_" + std::to_string(sizes[s]));
-            PQfinish(admin);
+            }, 40'000'000 + s * 1'000'000});
         }
+        if (!pg.empty())
+            Measure("postgres", server, pg);
+        PGconn* admin = PQconnectdb(cluster.c_str());
+        for (const Size& z : pg)
+            PgExec(admin, "DROP DATABASE growth_" + std::to_string(z.players));
+        PQfinish(admin);
         RunCommand({"bash", clusterScript, "stop", state});
     }
     RunCommand({"rm", "-rf", dir});

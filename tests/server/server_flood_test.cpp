@@ -1,9 +1,11 @@
 // The server program under a flood it must shrug off, bounded and on loopback: 10,000 idle
 // connections and 1,000 clients sending a byte a second are held while 100 ordinary page
-// reads come at 10 a second. Every read succeeds with p99 <= 50 ms, the server's memory stays
-// under its bound, and SIGTERM in the middle of it all ends the server within its stop bound
-// with exit code 0. The clients come from 200 loopback addresses, so that the default
-// per-address cap holds them.
+// reads come at 10 a second. Every read succeeds, with p99 at most 50 ms above the p99 of the
+// same reads from a second server with no flood, made in turns with them: a busy machine
+// delays both alike, a server that the flood holds up falls behind its twin. The server's
+// memory stays under its bound, and SIGTERM in the middle of it all ends the server within
+// its stop bound with exit code 0. The clients come from 200 loopback addresses, so that the
+// default per-address cap holds them.
 #include "server_launch.h"
 
 #include <arpa/inet.h>
@@ -37,7 +39,7 @@ constexpr int kSlow = 1'000;
 constexpr int kReads = 100;
 constexpr auto kReadEvery = std::chrono::milliseconds(100); // 10 a second
 constexpr int kAddresses = 200;                              // 127.0.1.1 ... 127.0.1.200
-constexpr double kP99BoundMs = 50;
+constexpr double kP99OverTwinMs = 50; // what the flood may add to a read's p99
 // 11,000 connections: what the server keeps for one is a few hundred bytes (about 32 MiB in
 // all was measured); the bound leaves room for its threads, the database's cache and the
 // allocator's slack, and is far below a thread or a buffer per connection.
@@ -89,6 +91,31 @@ int StatusOfAnswer(int fd)
     return in.rfind("HTTP/1.1 ", 0) == 0 && in.size() >= 12 ? std::stoi(in.substr(9, 3)) : 0;
 }
 
+// Reads one page on a connection of its own, as a browser's first; the time it took from
+// `due`, and whether it was answered 200.
+struct Read {
+    double ms;
+    bool ok;
+};
+
+Read ReadPage(int port, Clock::time_point due)
+{
+    const int fd = ConnectFrom(kAddresses - 1, port);
+    const bool sent = fd >= 0 && SendAll(fd, "GET /cgi-bin/ranking/rdiv.cgi HTTP/1.1\r\nHost: x\r\n"
+                                             "Connection: close\r\n\r\n");
+    const int status = sent ? StatusOfAnswer(fd) : 0;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+    if (fd >= 0)
+        close(fd);
+    return {ms, status == 200};
+}
+
+double P99(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() * 99 / 100 - 1];
+}
+
 long RssKb(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -116,15 +143,20 @@ TEST(ServerFlood, HoldsIdleAndSlowClientsAndStillAnswersAndStopsInTime)
     const std::string dir = mkdtemp(pattern);
     // Timeouts longer than the test, so that the server holds every client the whole time
     // instead of shedding them: what is shown is that holding them costs nothing.
-    LaunchedServer server = LaunchServer(
-        {MG_RANKING_SERVER, "--db", dir + "/ranking.sqlite3", "--listen", "127.0.0.1:0",
-         "--idle-timeout-ms", "120000", "--request-timeout-ms", "120000", "--address-limit", "0"},
-        dir + "/log");
+    const auto launch = [&](const std::string& name) {
+        return LaunchServer({MG_RANKING_SERVER, "--db", dir + "/" + name + ".sqlite3", "--listen",
+                             "127.0.0.1:0", "--idle-timeout-ms", "120000", "--request-timeout-ms",
+                             "120000", "--address-limit", "0"},
+                            dir + "/" + name + ".log");
+    };
+    LaunchedServer server = launch("flooded");
+    LaunchedServer twin = launch("twin");
     struct EndsAnyway {
         LaunchedServer& server;
         ~EndsAnyway() { EndServer(server, SIGKILL); } // after a failed assertion too
-    } ends{server};
+    } ends{server}, twinEnds{twin};
     ASSERT_GT(server.port, 0);
+    ASSERT_GT(twin.port, 0);
 
     std::vector<int> idle;
     for (int i = 0; i < kIdle; ++i) {
@@ -150,33 +182,34 @@ TEST(ServerFlood, HoldsIdleAndSlowClientsAndStillAnswersAndStopsInTime)
         }
     });
 
-    // Ordinary reads at a fixed rate, each on a connection of its own as a browser's first.
-    std::vector<double> latencies;
-    int failed = 0;
+    // Ordinary reads at a fixed rate, one from each server in turns, the first alternating.
+    std::vector<double> flooded, unflooded;
+    int failed = 0, twinFailed = 0;
     long rssKb = 0;
     const auto start = Clock::now();
     for (int i = 0; i < kReads; ++i) {
         const auto due = start + i * kReadEvery;
         std::this_thread::sleep_until(due);
-        const int fd = ConnectFrom(kAddresses - 1, server.port);
-        const bool sent = fd >= 0 &&
-                          SendAll(fd, "GET /cgi-bin/ranking/rdiv.cgi HTTP/1.1\r\nHost: x\r\n"
-                                      "Connection: close\r\n\r\n");
-        const int status = sent ? StatusOfAnswer(fd) : 0;
-        latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
-        failed += status == 200 ? 0 : 1;
-        if (fd >= 0)
-            close(fd);
+        const bool floodedFirst = i % 2 == 0;
+        const Read first = ReadPage(floodedFirst ? server.port : twin.port, due);
+        const Read second = ReadPage(floodedFirst ? twin.port : server.port, Clock::now());
+        const Read& ofFlooded = floodedFirst ? first : second;
+        const Read& ofTwin = floodedFirst ? second : first;
+        flooded.push_back(ofFlooded.ms);
+        unflooded.push_back(ofTwin.ms);
+        failed += ofFlooded.ok ? 0 : 1;
+        twinFailed += ofTwin.ok ? 0 : 1;
         if (i == kReads / 2)
             rssKb = RssKb(server.pid);
     }
-    std::sort(latencies.begin(), latencies.end());
-    const double p99 = latencies[latencies.size() * 99 / 100 - 1];
-    std::printf("flood: %d idle, %d slow; %d reads p50 %.2f ms p99 %.2f ms max %.2f ms, %d failed;"
-                " server RSS %ld KiB\n",
-                kIdle, kSlow, kReads, latencies[kReads / 2], p99, latencies.back(), failed, rssKb);
+    const double p99 = P99(flooded), twinP99 = P99(unflooded);
+    std::printf("flood: %d idle, %d slow; %d reads p99 %.2f ms (twin without the flood %.2f ms),"
+                " max %.2f ms, %d failed; server RSS %ld KiB\n",
+                kIdle, kSlow, kReads, p99, twinP99, *std::max_element(flooded.begin(), flooded.end()),
+                failed, rssKb);
     EXPECT_EQ(failed, 0);
-    EXPECT_LE(p99, kP99BoundMs);
+    ASSERT_EQ(twinFailed, 0) << "the twin's reads are the measure; they must all be answered";
+    EXPECT_LE(p99, twinP99 + kP99OverTwinMs);
     EXPECT_GT(rssKb, 0);
     EXPECT_LE(rssKb, kRssBoundKb);
 

@@ -461,23 +461,25 @@ public:
     // answered registration is in the log, whatever happens to the process after it.
     StoreResult SaveIfBest(const Ride& ride) override
     {
-        QueuedSave mine{&ride};
+        // Shared with the writer, which may still be inside its release when this thread
+        // wakes and returns.
+        const auto mine = std::make_shared<QueuedSave>(&ride);
         bool wasEmpty = false;
         {
             std::lock_guard lock(m_queueMutex);
             wasEmpty = m_queue.empty();
-            m_queue.push_back(&mine);
+            m_queue.push_back(mine);
         }
         if (wasEmpty)
             m_queued.notify_one();
-        mine.answered.acquire();
-        if (!mine.error.empty())
-            NoteStoreError(mine.error);
+        mine->answered.acquire();
+        if (!mine->error.empty())
+            NoteStoreError(mine->error);
         else if (m_pruning.Due(ride.registeredMs)) {
             if (const std::optional<int64_t> taken = PruneBoards(ride.registeredMs, kPruneBatch))
                 m_pruning.Done(ride.registeredMs, *taken);
         }
-        return mine.result;
+        return mine->result;
     }
 
     std::optional<int64_t> PruneBoards(int64_t nowMs, size_t most) override
@@ -1021,6 +1023,7 @@ private:
     // nothing waits.
     void WriteLoop()
     {
+        std::vector<std::shared_ptr<QueuedSave>> taken;
         std::vector<QueuedSave*> batch;
         for (;;) {
             {
@@ -1028,13 +1031,17 @@ private:
                 m_queued.wait(lock, [this] { return m_writerStopping || !m_queue.empty(); });
                 if (m_queue.empty())
                     return;
-                const size_t taken = std::min(m_queue.size(), kMostSavesAtOnce);
-                batch.assign(m_queue.begin(), m_queue.begin() + taken);
-                m_queue.erase(m_queue.begin(), m_queue.begin() + taken);
+                const size_t count = std::min(m_queue.size(), kMostSavesAtOnce);
+                taken.assign(m_queue.begin(), m_queue.begin() + count);
+                m_queue.erase(m_queue.begin(), m_queue.begin() + count);
             }
+            batch.clear();
+            for (const auto& save : taken)
+                batch.push_back(save.get());
             WriteSaves(batch);
             for (QueuedSave* save : batch)
                 save->answered.release();
+            taken.clear();
         }
     }
 
@@ -1069,7 +1076,7 @@ private:
     // Saves waiting for a transaction, and their writer.
     std::mutex m_queueMutex;
     std::condition_variable m_queued;
-    std::vector<QueuedSave*> m_queue;
+    std::vector<std::shared_ptr<QueuedSave>> m_queue;
     bool m_writerStopping = false;
     std::thread m_saves;
     PruneSchedule m_pruning;

@@ -1,19 +1,19 @@
 #include "ui/dialogs/send_keys.h"
 
+#include "platform/qt/app_event_tap.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QObject>
 
 namespace {
 
-class SKeyWatch : public QObject {
+class SKeyWatch : public platform::qt::EventWatcher {
 public:
     bool held = false;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    void seeEvent(QObject*, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -30,7 +30,6 @@ protected:
         default:
             break;
         }
-        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -43,9 +42,11 @@ void mgWatchSendKeys()
 {
     if (g_watch != nullptr || QCoreApplication::instance() == nullptr)
         return;
+    // Kept for the program's life, as the application's events are.
     g_watch = new SKeyWatch;
-    g_watch->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(g_watch);
+    constexpr QEvent::Type kTypes[] = {QEvent::KeyPress, QEvent::KeyRelease,
+                                       QEvent::ApplicationDeactivate};
+    platform::qt::watchEvents(g_watch, kTypes);
 }
 
 bool mgIsCtrlSHeld()

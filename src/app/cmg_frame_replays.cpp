@@ -140,9 +140,15 @@ bool CMgFrame::WatchWhenFree(const std::string& path)
     ++m_nReplayRequests;
     m_bFetchingReplay = false;
     m_fetchedReplay.reset();
-    m_strReplayToWatch = path;
+    m_strReplayToWatch.clear();
     const bool now = IsFreeToWatch();
     platform::debugOutput("replay passed on: " + path + (now ? "\n" : ", waiting for the title\n"));
+    if (!now && IsStarted() && platform::isWebUrl(path)) {
+        // A fetch takes a while: it begins at once, and its answer waits for the title.
+        WatchReplayFile(path);
+        return false;
+    }
+    m_strReplayToWatch = path;
     // At the title it is watched in a moment: no mark comes and goes meanwhile.
     if (!now)
         UpdateMarks();

@@ -277,6 +277,25 @@ TEST_F(FramePassedOnTest, AReplayFetchedWhileARideBeganWaitsForTheRideToEnd)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A URL passed on during a ride is fetched at once, so the watch can begin as the ride ends.
+TEST_F(FramePassedOnTest, AURLPassedOnDuringARideIsFetchedDuringIt)
+{
+    test::FakeRankingServer server(ServedReplay(ride));
+    frame->SetRunState(kRequestStart);
+    EXPECT_FALSE(frame->WatchWhenFree(server.Url()));
+    EXPECT_TRUE(frame->View()->Marks().waiting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CMgFrameTestAccess::FetchedReplayWaits(*frame); }, 5000))
+        << "the fetch waited for the ride to end";
+    EXPECT_FALSE(server.request.isEmpty());
+    EXPECT_EQ(frame->GetRunState(), kRunRunning) << "the ride goes on";
+    EXPECT_FALSE(frame->IsWatching());
+    frame->SetRunState(kRequestStop);
+    Settle();
+    EXPECT_TRUE(frame->IsWatching());
+    EXPECT_FALSE(frame->View()->Marks().waiting);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 // A fetch is a request waiting too: its mark shows while it is under way, and a failure that
 // comes during a ride is told only after it, with no box stopping the ride.
 TEST_F(FramePassedOnTest, AFetchThatFailsDuringARideIsRefusedAfterIt)

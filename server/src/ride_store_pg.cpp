@@ -5,9 +5,8 @@
 #include "periods.h"
 #include "player_keys.h"
 #include "rank_buckets.h"
+#include "ride_store_pg_connection.h"
 #include "schema.h"
-
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,30 +18,22 @@ namespace {
 // Held while migrating, so that one process migrates and the others wait and find it done.
 constexpr const char* kMigrationLockKey = "7263771";
 
-struct StatementSql {
-    const char* name;
-    const char* sql;
-};
-
-constexpr StatementSql kFind = {
-    "find", "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified FROM rides"
-            " WHERE token = $1::text"};
-// Inside a registration's transaction: the row is held until it commits.
-constexpr StatementSql kTimeForUpdate = {
-    "time_for_update",
-    "SELECT time_ms, verified, public_id FROM rides WHERE token = $1::text FOR UPDATE"};
-constexpr StatementSql kInsert = {
-    "insert",
+// The player's row, unless the token is barred: a first ride inserted, a better one (longer,
+// or as long and verified where the row is not) written over it, keeping its public id. The
+// row is locked either way, until the registration commits: the token's other registrations
+// wait here, and each statement after this one sees their rows.
+constexpr StatementSql kSavePlayer = {
+    "save_player",
     "INSERT INTO rides (token, name, time_ms, time_text, registered_ms, name_key, verified,"
     "  replay, public_id)"
-    " VALUES ($1::text, $2::text, $3::bigint, $4::text, $5::bigint, $6::bytea, $7::int,"
-    "  $8::bytea, $9::text)"
-    " ON CONFLICT DO NOTHING"};
-// A better ride keeps the row's public id.
-constexpr StatementSql kUpdate = {
-    "update", "UPDATE rides SET name = $2::text, time_ms = $3::bigint, time_text = $4::text,"
-              " registered_ms = $5::bigint, name_key = $6::bytea, verified = $7::int,"
-              " replay = $8::bytea WHERE token = $1::text"};
+    " SELECT $1::text, $2::text, $3::bigint, $4::text, $5::bigint, $6::bytea, $7::int,"
+    "  $8::bytea, $9::text"
+    " WHERE NOT EXISTS (SELECT 1 FROM barred_tokens WHERE token = $1::text)"
+    " ON CONFLICT (token) DO UPDATE SET name = excluded.name, time_ms = excluded.time_ms,"
+    "  time_text = excluded.time_text, registered_ms = excluded.registered_ms,"
+    "  name_key = excluded.name_key, verified = excluded.verified, replay = excluded.replay"
+    " WHERE excluded.time_ms > rides.time_ms OR (excluded.time_ms = rides.time_ms"
+    "  AND excluded.verified > rides.verified)"};
 constexpr StatementSql kDropPending = {"drop_pending",
                                        "DELETE FROM pending_replays WHERE token = $1::text"};
 constexpr StatementSql kDropOldPending = {
@@ -59,9 +50,6 @@ constexpr StatementSql kFindPending = {
 constexpr StatementSql kReplayOf = {
     "replay_of", "SELECT COALESCE(replay, ''::bytea) FROM rides"
                  " WHERE public_id = $1::text AND verified = 1"};
-constexpr StatementSql kFindByPublicId = {
-    "find_by_public_id", "SELECT token, name, time_ms, time_text, registered_ms, public_id,"
-                         " verified FROM rides WHERE public_id = $1::text"};
 // Rows written before the keys existed.
 constexpr StatementSql kWithoutKeys = {
     "without_keys",
@@ -75,19 +63,20 @@ constexpr StatementSql kSetKeys = {
 constexpr StatementSql kBoardFind = {
     "board_find", "SELECT token, name, time_ms, time_text, registered_ms, public_id, verified"
                   " FROM board_rides WHERE board = $1::text AND token = $2::text"};
-// The ride on each of the boards where the token holds no equal or longer ride, in one round
-// trip: the boards changed, with the time each held before (null: none). The old times are
-// read before the statement; the player's row, held, keeps the token's other registrations
-// out meanwhile. A board's row carries its player's public id, which never changes.
+// The ride on each of the boards where the token holds no equal or longer ride, unless the
+// token is barred, in one round trip: the boards changed, with the time each held before
+// (null: none). Run after kSavePlayer, whose lock keeps the token's other registrations out
+// while the old times are read and the rows written; the rows carry the player's public id.
 constexpr StatementSql kBoardsSave = {
     "boards_save",
-    "WITH input AS (SELECT unnest($1::text[]) AS board),"
+    "WITH input AS (SELECT unnest($1::text[]) AS board"
+    "               WHERE NOT EXISTS (SELECT 1 FROM barred_tokens WHERE token = $2::text)),"
     " old AS (SELECT b.board, b.time_ms FROM board_rides b JOIN input i ON i.board = b.board"
     "         WHERE b.token = $2::text),"
     " up AS (INSERT INTO board_rides (board, token, name, time_ms, time_text, registered_ms,"
     "         verified, public_id)"
     "        SELECT board, $2::text, $3::text, $4::bigint, $5::text, $6::bigint, $7::int,"
-    "         $8::text FROM input"
+    "         (SELECT public_id FROM rides WHERE token = $2::text) FROM input"
     "        ON CONFLICT (board, token) DO UPDATE SET name = excluded.name,"
     "         time_ms = excluded.time_ms, time_text = excluded.time_text,"
     "         registered_ms = excluded.registered_ms, verified = excluded.verified"
@@ -110,10 +99,6 @@ constexpr StatementSql kTiesBefore = {
     "ties_before", "SELECT COUNT(*) FROM board_rides WHERE board = $1::text"
                    " AND time_ms = $2::bigint AND (verified > $5::int OR (verified = $5::int"
                    " AND (registered_ms, token) < ($3::bigint, $4::text)))"};
-// The verified rows of one time: a verified ride of that time goes below them only.
-constexpr StatementSql kVerifiedTies = {
-    "verified_ties", "SELECT COUNT(*) FROM board_rides WHERE board = $1::text"
-                     " AND time_ms = $2::bigint AND verified = 1 AND token <> $3::text"};
 constexpr StatementSql kTotal = {
     "total", "SELECT COALESCE((SELECT SUM(rides) FROM board_counts WHERE board = $1::text"
              " AND level = 0 AND bucket = 0), 0)"};
@@ -164,12 +149,18 @@ const StatementSql& PruneCountsStatement()
     return statement;
 }
 
+// A row `m` with its place of all time: the columns RideFromRow reads, then the place.
+std::string PlacedRowColumns()
+{
+    return "SELECT m.token, m.name, m.time_ms, m.time_text, m.registered_ms, m.public_id, m.verified, " +
+           PlaceOfRowSql("m", "board_rides tie", "tie.board = ''");
+}
+
 // A search's matches with their places, in one round trip.
 const StatementSql& SearchStatement()
 {
     static const std::string sql =
-        "SELECT m.token, m.name, m.time_ms, m.time_text, m.registered_ms, m.public_id, m.verified, " +
-        PlaceOfRowSql("m", "board_rides tie", "tie.board = ''") +
+        PlacedRowColumns() +
         " FROM (SELECT token, name, time_ms, time_text, registered_ms, public_id, verified, name_key"
         "  FROM rides WHERE name_key >= $1::bytea AND name_key < $2::bytea"
         "  ORDER BY name_key, token LIMIT $3::bigint OFFSET $4::bigint) m"
@@ -178,51 +169,55 @@ const StatementSql& SearchStatement()
     return statement;
 }
 
-std::vector<StatementSql> AllStatements()
+// A player's row with its place of all time, in one round trip, found by `key`.
+std::string PlacedRowSql(const char* key)
 {
-    return {kFind,       kFindByPublicId, kTimeForUpdate, kInsert,       kUpdate,
-            SearchStatement(), kWithoutKeys,    kSetKeys,       kBoardFind,    kBoardsSave,
-            kRowsFrom,   kBuckets,        kTiesBefore,    kTotal,        kCountChanges,
-            kRemove,     kBoardRemove,    kBar,           kIsBarred,     kDropPending,
-            kDropOldPending, kKeepPending, kFindPending,  kReplayOf,     kVerifiedTies,
-            SumAboveStatement(), PruneRowsStatement(), PruneCountsStatement()};
+    return PlacedRowColumns() + " FROM rides m WHERE m." + key + " = $1::text";
+}
+const StatementSql& FindStatement()
+{
+    static const std::string sql = PlacedRowSql("token");
+    static const StatementSql statement = {"find", sql.c_str()};
+    return statement;
+}
+const StatementSql& FindByPublicIdStatement()
+{
+    static const std::string sql = PlacedRowSql("public_id");
+    static const StatementSql statement = {"find_by_public_id", sql.c_str()};
+    return statement;
 }
 
-// A query's result, cleared whichever way its use ends.
-class Result {
-public:
-    explicit Result(PGresult* result) : m_result(result) {}
-    ~Result() { PQclear(m_result); }
-    Result(const Result&) = delete;
-    Result& operator=(const Result&) = delete;
+// The place a ride of $1 ms, verified or not ($2), would take among the other tokens' rows of
+// all time, in one round trip: as a row registered after every other ($3 the token) it ranks
+// below the rows already there of its time and mark, and the token's own row does not count.
+// The ride comes in as a row of a subquery kept apart (OFFSET 0), so that its time is no
+// constant to the planner, which then keeps one plan for every time rather than planning the
+// statement again at each call (PlaceOfRowSql's counts take a quarter of a millisecond to
+// plan, more than they take to run).
+const StatementSql& PlaceForStatement()
+{
+    static const std::string sql =
+        "SELECT " + PlaceOfRowSql("m", "board_rides tie", "tie.board = ''") +
+        " - (SELECT COUNT(*) FROM rides own WHERE own.token = $3::text AND (own.time_ms > m.time_ms"
+        "    OR (own.time_ms = m.time_ms AND own.verified >= m.verified)))"
+        " FROM (SELECT $1::bigint AS time_ms, $2::int AS verified,"
+        "        9223372036854775807::bigint AS registered_ms, ''::text AS token OFFSET 0) m";
+    static const StatementSql statement = {"place_for", sql.c_str()};
+    return statement;
+}
 
-    bool Ok() const
-    {
-        const ExecStatusType status = PQresultStatus(m_result);
-        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-        if (!ok)
-            NoteStoreError(m_result ? PQresultErrorMessage(m_result) : "no answer from the server");
-        return ok;
-    }
-    int Rows() const { return PQntuples(m_result); }
-    bool IsNull(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
-    std::string Text(int row, int column) const
-    {
-        return std::string(PQgetvalue(m_result, row, column),
-                           PQgetlength(m_result, row, column));
-    }
-    int64_t Int(int row, int column) const
-    {
-        return std::strtoll(PQgetvalue(m_result, row, column), nullptr, 10);
-    }
-    // Rows that an INSERT, UPDATE or DELETE changed.
-    int64_t Changed() const { return std::strtoll(PQcmdTuples(m_result), nullptr, 10); }
+std::vector<StatementSql> AllStatements()
+{
+    return {FindStatement(),  FindByPublicIdStatement(), kSavePlayer,      SearchStatement(),
+            kWithoutKeys,     kSetKeys,                  kBoardFind,       kBoardsSave,
+            kRowsFrom,        kBuckets,                  kTiesBefore,      kTotal,
+            kCountChanges,    kRemove,                   kBoardRemove,     kBar,
+            kIsBarred,        kDropPending,              kDropOldPending,  kKeepPending,
+            kFindPending,     kReplayOf,                 SumAboveStatement(),
+            PlaceForStatement(),      PruneRowsStatement(),      PruneCountsStatement()};
+}
 
-private:
-    PGresult* m_result;
-};
-
-Ride RideFromRow(const Result& r, int row)
+Ride RideFromRow(const PgResult& r, int row)
 {
     Ride ride;
     ride.token = r.Text(row, 0);
@@ -257,118 +252,17 @@ std::string BytesOfByteaText(const std::string& text)
     return bytes;
 }
 
-class Connection : public MigrationTarget {
-public:
-    explicit Connection(const std::string& conninfo, std::string* error)
-        : m_conn(PQconnectdb(conninfo.c_str()))
-    {
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            *error = PQerrorMessage(m_conn);
-        // Notices ("already exists, skipping") are expected during migration; errors are
-        // reported through the results.
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
-    }
-    ~Connection() override { PQfinish(m_conn); }
-
-    bool Ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
-    std::string Error() const { return PQerrorMessage(m_conn); }
-
-    bool Prepare()
-    {
-        for (const StatementSql& s : AllStatements()) {
-            Result prepared(PQprepare(m_conn, s.name, s.sql, 0, nullptr));
-            if (!prepared.Ok())
-                return false;
-        }
-        return true;
-    }
-
-    bool Exec(const char* sql) { return Result(PQexec(m_conn, sql)).Ok(); }
-
-    // Runs a prepared statement with text parameters. A connection that broke (the server
-    // restarted) is reset and the statement tried once more, unless a transaction was under
-    // way: its earlier statements are lost with the connection.
-    PGresult* Run(const StatementSql& statement, const std::vector<std::string>& params)
-    {
-        std::vector<const char*> values;
-        for (const std::string& p : params)
-            values.push_back(p.c_str());
-        PGresult* result = RunOnce(statement, values);
-        if (PQstatus(m_conn) == CONNECTION_BAD && !m_inTransaction) {
-            PQclear(result);
-            if (!Reset())
-                return nullptr;
-            result = RunOnce(statement, values);
-        }
-        return result;
-    }
-
-    // BEGIN, then COMMIT when work() succeeds, ROLLBACK otherwise. A broken connection is
-    // reset before the transaction begins, never inside it.
-    template <class Work>
-    bool InTransaction(Work work)
-    {
-        if (!Exec("BEGIN") && (PQstatus(m_conn) != CONNECTION_BAD || !Reset() || !Exec("BEGIN")))
-            return false;
-        m_inTransaction = true;
-        const bool done = work() && Exec("COMMIT");
-        if (!done)
-            Exec("ROLLBACK");
-        m_inTransaction = false;
-        return done;
-    }
-
-    std::optional<int> AppliedVersion() override
-    {
-        if (!Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"))
-            return std::nullopt;
-        Result r(PQexec(m_conn, "SELECT COALESCE(MAX(version), 0) FROM schema_version"));
-        if (!r.Ok() || r.Rows() != 1)
-            return std::nullopt;
-        return static_cast<int>(r.Int(0, 0));
-    }
-
-    bool Apply(int version, const char* sql) override
-    {
-        if (!Exec("BEGIN"))
-            return false;
-        const std::string record =
-            "INSERT INTO schema_version (version) VALUES (" + std::to_string(version) + ")";
-        // An empty text records the version alone (PostgreSQL's query of nothing is no success).
-        if ((*sql == '\0' || Exec(sql)) && Exec(record.c_str()) && Exec("COMMIT"))
-            return true;
-        Exec("ROLLBACK");
-        return false;
-    }
-
-private:
-    bool Reset()
-    {
-        PQreset(m_conn);
-        return PQstatus(m_conn) == CONNECTION_OK && Prepare();
-    }
-
-    PGresult* RunOnce(const StatementSql& statement, const std::vector<const char*>& values)
-    {
-        return PQexecPrepared(m_conn, statement.name, static_cast<int>(values.size()),
-                              values.data(), nullptr, nullptr, 0);
-    }
-
-    PGconn* m_conn;
-    bool m_inTransaction = false;
-};
-
 class PgStore : public RideStore {
 public:
     bool Open(const std::string& conninfo, size_t connections, std::string* error)
     {
         for (size_t i = 0; i < std::max<size_t>(connections, 1); ++i) {
-            auto connection = std::make_unique<Connection>(conninfo, error);
+            auto connection = std::make_unique<PgConnection>(conninfo, AllStatements(), error);
             if (!connection->Ok())
                 return false;
             m_pool.Add(std::move(connection));
         }
-        Connection& first = *m_pool.All().front();
+        PgConnection& first = *m_pool.All().front();
         const std::string lock = std::string("SELECT pg_advisory_lock(") + kMigrationLockKey + ")";
         const std::string unlock =
             std::string("SELECT pg_advisory_unlock(") + kMigrationLockKey + ")";
@@ -399,48 +293,34 @@ public:
     {
         Borrowed c(m_pool);
         StoreResult result = StoreResult::Unavailable;
-        // A first ride of a token that another registration inserts at the same moment finds
-        // the row there; the second try then holds it like any other. Held, the player's row
-        // keeps every other registration of the token off its boards until this one commits.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            bool raced = false;
-            const bool done = c->InTransaction([&] {
-                result = BarredOn(*c, ride.token);
-                if (result != StoreResult::Kept)
-                    return result == StoreResult::Barred;
-                Result old(c->Run(kTimeForUpdate, {ride.token}));
-                if (!old.Ok())
-                    return false;
-                std::vector<std::string> values = {ride.token, ride.name,
-                                                   std::to_string(ride.timeMs), ride.timeText,
-                                                   std::to_string(ride.registeredMs),
-                                                   ByteaText(NameKey(ride.name)),
-                                                   ride.verified ? "1" : "0",
-                                                   ride.verified ? ByteaText(ride.replay) : ""};
-                if (ride.verified && !Result(c->Run(kDropPending, {ride.token})).Ok())
-                    return false;
-                const std::string publicId = old.Rows() == 0 ? NewPublicId() : old.Text(0, 2);
-                if (old.Rows() == 0) {
-                    values.push_back(publicId);
-                    Result inserted(c->Run(kInsert, values));
-                    if (!inserted.Ok() || inserted.Changed() == 0) {
-                        raced = inserted.Ok();
-                        return false;
-                    }
-                    result = StoreResult::Saved;
-                } else if (IsBetter(ride, {static_cast<uint32_t>(old.Int(0, 0)), old.Int(0, 1) != 0})) {
-                    if (!Result(c->Run(kUpdate, values)).Ok())
-                        return false;
-                    result = StoreResult::Saved;
-                }
-                CountChangeList changes;
-                return SaveOnBoards(*c, ride, publicId, &changes) && ApplyCountChanges(*c, changes);
-            });
-            if (!done)
-                result = StoreResult::Unavailable;
-            if (!raced)
-                break;
-        }
+        // Two round trips: the rows (each statement leaves a barred token's as they are),
+        // then the counts of the boards that changed, with the commit.
+        const bool done = c->InPipelinedTransaction([&](PgConnection::Pipelined& transaction) {
+            result = StoreResult::Unavailable;
+            std::vector<PgCall> rows = {
+                {&kIsBarred, {ride.token}},
+                {&kSavePlayer, {ride.token, ride.name, std::to_string(ride.timeMs), ride.timeText,
+                                std::to_string(ride.registeredMs), ByteaText(NameKey(ride.name)),
+                                ride.verified ? "1" : "0", ride.verified ? ByteaText(ride.replay) : "",
+                                NewPublicId()}},
+                BoardsSaveCall(ride)};
+            if (ride.verified)
+                rows.push_back({&kDropPending, {ride.token}});
+            const std::vector<PgResult> saved = transaction.Send(rows);
+            if (saved.empty())
+                return false;
+            if (saved[0].Rows() > 0) {
+                result = StoreResult::Barred;
+                return false; // nothing was written; rolled back
+            }
+            result = saved[1].Changed() > 0 ? StoreResult::Saved : StoreResult::Kept;
+            const CountChangeList changes = BoardCountChanges(saved[2], ride.token, ride.timeMs);
+            if (changes.empty())
+                return transaction.Commit({});
+            return transaction.Commit({CountChangesCall(changes)});
+        });
+        if (!done && result != StoreResult::Barred)
+            result = StoreResult::Unavailable;
         if (result != StoreResult::Unavailable && m_pruning.Due(ride.registeredMs)) {
             if (const std::optional<int64_t> taken = Prune(*c, ride.registeredMs, kPruneBatch))
                 m_pruning.Done(ride.registeredMs, *taken);
@@ -458,10 +338,10 @@ public:
     {
         Borrowed c(m_pool);
         const bool done = c->InTransaction([&] {
-            return Result(c->Run(kDropOldPending,
+            return PgResult(c->Run(kDropOldPending,
                                  {std::to_string(pending.receivedMs - kPendingReplayMs)}))
                        .Ok() &&
-                   Result(c->Run(kKeepPending, {pending.token, pending.receipt,
+                   PgResult(c->Run(kKeepPending, {pending.token, pending.receipt,
                                                 std::to_string(pending.timeMs),
                                                 ByteaText(pending.replay),
                                                 std::to_string(pending.receivedMs)}))
@@ -473,7 +353,7 @@ public:
     std::optional<PendingReplay> FindPendingReplay(const std::string& receipt) override
     {
         Borrowed c(m_pool);
-        Result r(c->Run(kFindPending, {receipt}));
+        PgResult r(c->Run(kFindPending, {receipt}));
         if (!r.Ok())
             return std::nullopt;
         PendingReplay pending;
@@ -490,7 +370,7 @@ public:
     std::optional<std::string> ReplayOf(const std::string& publicId) override
     {
         Borrowed c(m_pool);
-        Result r(c->Run(kReplayOf, {publicId}));
+        PgResult r(c->Run(kReplayOf, {publicId}));
         if (!r.Ok())
             return std::nullopt;
         return r.Rows() > 0 ? BytesOfByteaText(r.Text(0, 0)) : std::string();
@@ -507,7 +387,7 @@ public:
         std::vector<RankedRide> rows;
         if (!at || count == 0)
             return rows;
-        Result r(c->Run(kRowsFrom, {board, std::to_string(at->timeMs), std::to_string(count),
+        PgResult r(c->Run(kRowsFrom, {board, std::to_string(at->timeMs), std::to_string(count),
                                     std::to_string(at->tiesBefore)}));
         if (!r.Ok())
             return std::nullopt;
@@ -525,7 +405,7 @@ public:
     std::optional<RankedRide> Find(const std::string& token) override
     {
         Borrowed c(m_pool);
-        return FindOne(*c, kFind, "", {token});
+        return FindPlaced(*c, FindStatement(), token);
     }
 
     std::optional<RankedRide> FindOnBoard(const std::string& board, const std::string& token) override
@@ -537,7 +417,7 @@ public:
     std::optional<RankedRide> FindByPublicId(const std::string& publicId) override
     {
         Borrowed c(m_pool);
-        return FindOne(*c, kFindByPublicId, "", {publicId});
+        return FindPlaced(*c, FindByPublicIdStatement(), publicId);
     }
 
     std::optional<std::vector<RankedRide>> Search(const std::string& namePrefix, int64_t offset,
@@ -549,7 +429,7 @@ public:
         std::vector<RankedRide> rows;
         if (from.empty() || to.empty() || offset < 0)
             return rows;
-        Result r(c->Run(SearchStatement(), {ByteaText(from), ByteaText(to), std::to_string(count),
+        PgResult r(c->Run(SearchStatement(), {ByteaText(from), ByteaText(to), std::to_string(count),
                                             std::to_string(offset)}));
         if (!r.Ok())
             return std::nullopt;
@@ -561,26 +441,10 @@ public:
     std::optional<int64_t> PlaceFor(const RideKey& ride, const std::string& token) override
     {
         Borrowed c(m_pool);
-        const uint32_t timeMs = ride.timeMs;
-        Result own(c->Run(kFind, {token}));
-        if (!own.Ok())
+        PgResult r(c->Run(PlaceForStatement(), {std::to_string(ride.timeMs), ride.verified ? "1" : "0", token}));
+        if (!r.Ok() || r.Rows() != 1)
             return std::nullopt;
-        const int64_t ownMs = own.Rows() > 0 ? own.Int(0, 2) : -1;
-        if (ride.verified) {
-            // The longer rows and the verified ones as long; the player's own row does not
-            // count (the ties' count leaves it out).
-            const std::optional<int64_t> longer = SumAbove(*c, "", timeMs);
-            Result ties(c->Run(kVerifiedTies, {"", std::to_string(timeMs), token}));
-            if (!longer || !ties.Ok() || ties.Rows() != 1)
-                return std::nullopt;
-            return *longer + ties.Int(0, 0) - (ownMs > timeMs ? 1 : 0) + 1;
-        }
-        // The rows of at least timeMs are those longer than timeMs - 1; the player's own
-        // row does not count.
-        const std::optional<int64_t> atLeast = timeMs == 0 ? Total(*c, "") : SumAbove(*c, "", timeMs - 1);
-        if (!atLeast)
-            return std::nullopt;
-        return *atLeast - (ownMs >= timeMs ? 1 : 0) + 1;
+        return r.Int(0, 0);
     }
 
     StoreResult Remove(const std::string& token) override
@@ -597,7 +461,7 @@ public:
         Borrowed c(m_pool);
         bool added = false;
         const bool done = c->InTransaction([&] {
-            Result barred(c->Run(kBar, {token, std::to_string(nowMs)}));
+            PgResult barred(c->Run(kBar, {token, std::to_string(nowMs)}));
             if (!barred.Ok())
                 return false;
             added = barred.Changed() > 0;
@@ -634,13 +498,13 @@ private:
     // Count changes gathered for one statement: board, level, bucket, stripe, change.
     using CountChangeList = std::vector<std::tuple<std::string, int, int64_t, int, int64_t>>;
 
-    static std::optional<int64_t> Prune(Connection& c, int64_t nowMs, size_t most)
+    static std::optional<int64_t> Prune(PgConnection& c, int64_t nowMs, size_t most)
     {
         const PastBoards past = PastBoardsAt(nowMs);
         int64_t taken = 0;
         const bool done = c.InTransaction([&] {
             for (const StatementSql* prune : {&PruneRowsStatement(), &PruneCountsStatement()}) {
-                Result r(c.Run(*prune, {past.day, past.week, std::to_string(most)}));
+                PgResult r(c.Run(*prune, {past.day, past.week, std::to_string(most)}));
                 if (!r.Ok())
                     return false;
                 taken += r.Changed();
@@ -654,20 +518,35 @@ private:
 
     // Barred when the token is barred, otherwise Kept (the answer to a save that changed
     // nothing).
-    static StoreResult BarredOn(Connection& c, const std::string& token)
+    static StoreResult BarredOn(PgConnection& c, const std::string& token)
     {
-        Result r(c.Run(kIsBarred, {token}));
+        PgResult r(c.Run(kIsBarred, {token}));
         if (!r.Ok())
             return StoreResult::Unavailable;
         return r.Rows() > 0 ? StoreResult::Barred : StoreResult::Kept;
     }
 
+    // The row of a placed-row statement (PlacedRowSql) of one key; place 0 when none.
+    static std::optional<RankedRide> FindPlaced(PgConnection& c, const StatementSql& statement,
+                                                const std::string& key)
+    {
+        PgResult r(c.Run(statement, {key}));
+        if (!r.Ok())
+            return std::nullopt;
+        RankedRide found;
+        if (r.Rows() > 0) {
+            found.ride = RideFromRow(r, 0);
+            found.place = r.Int(0, 7);
+        }
+        return found;
+    }
+
     // The row a one-row statement finds, with its place on the board; place 0 when none.
-    static std::optional<RankedRide> FindOne(Connection& c, const StatementSql& statement,
+    static std::optional<RankedRide> FindOne(PgConnection& c, const StatementSql& statement,
                                              const std::string& board,
                                              const std::vector<std::string>& params)
     {
-        Result r(c.Run(statement, params));
+        PgResult r(c.Run(statement, params));
         if (!r.Ok())
             return std::nullopt;
         RankedRide found;
@@ -682,10 +561,10 @@ private:
     }
 
     // 1 + the board's rows longer than the ride's, + those as long that rank before it.
-    static std::optional<int64_t> PlaceOf(Connection& c, const std::string& board, const Ride& ride)
+    static std::optional<int64_t> PlaceOf(PgConnection& c, const std::string& board, const Ride& ride)
     {
         const std::optional<int64_t> above = SumAbove(c, board, ride.timeMs);
-        Result ties(c.Run(kTiesBefore, {board, std::to_string(ride.timeMs),
+        PgResult ties(c.Run(kTiesBefore, {board, std::to_string(ride.timeMs),
                                         std::to_string(ride.registeredMs), ride.token,
                                         ride.verified ? "1" : "0"}));
         if (!above || !ties.Ok() || ties.Rows() != 1)
@@ -693,40 +572,43 @@ private:
         return *above + ties.Int(0, 0) + 1;
     }
 
-    // Inside a registration's transaction: the ride on its boards (all time, its day, its
-    // week) where the token holds no equal or longer one; the count changes into *changes.
-    static bool SaveOnBoards(Connection& c, const Ride& ride, const std::string& publicId,
-                             CountChangeList* changes)
+    // The ride on its boards (all time, its day, its week) where the token holds no equal or
+    // longer one.
+    static PgCall BoardsSaveCall(const Ride& ride)
     {
         std::string boards = "{";
         for (Period period : kPeriods) // board keys hold no quote or backslash
             boards += (boards.size() > 1 ? ",\"" : "\"") + BoardOf(period, ride.registeredMs) + "\"";
-        Result r(c.Run(kBoardsSave, {boards + "}", ride.token, ride.name, std::to_string(ride.timeMs),
-                                     ride.timeText, std::to_string(ride.registeredMs),
-                                     ride.verified ? "1" : "0", publicId}));
-        if (!r.Ok())
-            return false;
-        for (int i = 0; i < r.Rows(); ++i) {
-            const std::optional<uint32_t> from =
-                r.IsNull(i, 1) ? std::nullopt : std::optional(static_cast<uint32_t>(r.Int(i, 1)));
-            for (const auto& [key, change] : CountChanges(from, ride.timeMs, StripeOf(ride.token)))
-                changes->emplace_back(r.Text(i, 0), key.level, key.bucket, key.stripe, change);
+        return {&kBoardsSave, {boards + "}", ride.token, ride.name, std::to_string(ride.timeMs),
+                               ride.timeText, std::to_string(ride.registeredMs), ride.verified ? "1" : "0"}};
+    }
+
+    // The change of the counts of the boards kBoardsSave changed.
+    static CountChangeList BoardCountChanges(const PgResult& changed, const std::string& token, uint32_t timeMs)
+    {
+        CountChangeList changes;
+        for (int i = 0; i < changed.Rows(); ++i) {
+            const std::optional<uint32_t> from = changed.IsNull(i, 1)
+                                                     ? std::nullopt
+                                                     : std::optional(static_cast<uint32_t>(changed.Int(i, 1)));
+            for (const auto& [key, change] : CountChanges(from, timeMs, StripeOf(token)))
+                changes.emplace_back(changed.Text(i, 0), key.level, key.bucket, key.stripe, change);
         }
-        return true;
+        return changes;
     }
 
     // Gives rows written before the keys existed their public id and name key.
-    static bool FillKeys(Connection& c)
+    static bool FillKeys(PgConnection& c)
     {
         for (;;) {
-            Result r(c.Run(kWithoutKeys, {}));
+            PgResult r(c.Run(kWithoutKeys, {}));
             if (!r.Ok())
                 return false;
             if (r.Rows() == 0)
                 return true;
             const bool done = c.InTransaction([&] {
                 for (int i = 0; i < r.Rows(); ++i) {
-                    if (!Result(c.Run(kSetKeys, {r.Text(i, 0), NewPublicId(),
+                    if (!PgResult(c.Run(kSetKeys, {r.Text(i, 0), NewPublicId(),
                                                  ByteaText(NameKey(r.Text(i, 1)))})).Ok())
                         return false;
                 }
@@ -737,33 +619,33 @@ private:
         }
     }
 
-    static std::optional<int64_t> Total(Connection& c, const std::string& board)
+    static std::optional<int64_t> Total(PgConnection& c, const std::string& board)
     {
-        Result r(c.Run(kTotal, {board}));
+        PgResult r(c.Run(kTotal, {board}));
         if (!r.Ok() || r.Rows() != 1)
             return std::nullopt;
         return r.Int(0, 0);
     }
 
     // The board's rows longer than timeMs, from the counts.
-    static std::optional<int64_t> SumAbove(Connection& c, const std::string& board, uint32_t timeMs)
+    static std::optional<int64_t> SumAbove(PgConnection& c, const std::string& board, uint32_t timeMs)
     {
         std::vector<std::string> params = {board};
         for (const BucketRange& range : RangesAbove(timeMs)) {
             params.push_back(std::to_string(range.after));
             params.push_back(std::to_string(range.before));
         }
-        Result r(c.Run(SumAboveStatement(), params));
+        PgResult r(c.Run(SumAboveStatement(), params));
         if (!r.Ok() || r.Rows() != 1)
             return std::nullopt;
         return r.Int(0, 0);
     }
 
-    static BucketReader BucketsOn(Connection& c, const std::string& board)
+    static BucketReader BucketsOn(PgConnection& c, const std::string& board)
     {
         return [&c, &board](const BucketRange& range)
                    -> std::optional<std::vector<std::pair<int64_t, int64_t>>> {
-            Result r(c.Run(kBuckets, {board, std::to_string(range.level), std::to_string(range.after),
+            PgResult r(c.Run(kBuckets, {board, std::to_string(range.level), std::to_string(range.after),
                                       std::to_string(range.before)}));
             if (!r.Ok())
                 return std::nullopt;
@@ -774,11 +656,9 @@ private:
         };
     }
 
-    // Inside a transaction: the gathered count changes, in one statement.
-    static bool ApplyCountChanges(Connection& c, CountChangeList changes)
+    // The gathered count changes, in one statement.
+    static PgCall CountChangesCall(CountChangeList changes)
     {
-        if (changes.empty())
-            return true;
         std::sort(changes.begin(), changes.end());
         std::string boards = "{", levels = "{", buckets = "{", stripes = "{", amounts = "{";
         for (const auto& [board, level, bucket, stripe, change] : changes) {
@@ -789,20 +669,18 @@ private:
             stripes += comma + std::to_string(stripe);
             amounts += comma + std::to_string(change);
         }
-        return Result(c.Run(kCountChanges, {boards + "}", levels + "}", buckets + "}", stripes + "}",
-                                            amounts + "}"}))
-            .Ok();
+        return {&kCountChanges, {boards + "}", levels + "}", buckets + "}", stripes + "}", amounts + "}"}};
     }
 
     // Inside a transaction: removes the token's row and its rows on every board, with their
     // counts.
-    static bool RemoveRows(Connection& c, const std::string& token, bool* removed)
+    static bool RemoveRows(PgConnection& c, const std::string& token, bool* removed)
     {
-        Result player(c.Run(kRemove, {token}));
+        PgResult player(c.Run(kRemove, {token}));
         if (!player.Ok())
             return false;
         *removed = player.Changed() > 0;
-        Result r(c.Run(kBoardRemove, {token}));
+        PgResult r(c.Run(kBoardRemove, {token}));
         if (!r.Ok())
             return false;
         CountChangeList changes;
@@ -811,12 +689,15 @@ private:
                  CountChanges(static_cast<uint32_t>(r.Int(i, 1)), std::nullopt, StripeOf(token)))
                 changes.emplace_back(r.Text(i, 0), key.level, key.bucket, key.stripe, change);
         }
-        return ApplyCountChanges(c, std::move(changes));
+        if (changes.empty())
+            return true;
+        const PgCall call = CountChangesCall(std::move(changes));
+        return PgResult(c.Run(*call.statement, call.params)).Ok();
     }
 
-    using Borrowed = ConnectionPool<Connection>::Lease;
+    using Borrowed = ConnectionPool<PgConnection>::Lease;
 
-    ConnectionPool<Connection> m_pool;
+    ConnectionPool<PgConnection> m_pool;
     PruneSchedule m_pruning;
 };
 

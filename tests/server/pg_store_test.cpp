@@ -1,5 +1,6 @@
 // The PostgreSQL store's own cases, beyond the contract: its counts are kept in stripes
-// (rank_buckets.h), and a database whose counts were written before the stripes is migrated.
+// (rank_buckets.h), and a database whose counts were written before the stripes is migrated;
+// connections that the database server closed are opened again.
 #include "ride_store_pg.h"
 #include "server_test_support.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -84,6 +86,42 @@ TEST_P(PgStore, CountsOfAnOlderSchemaPlaceEveryRowAsRidesChangeAfterTheMigration
         EXPECT_EQ(top[place].ride.publicId, found.ride.publicId) << token;
         EXPECT_EQ(Store().Rows(static_cast<int64_t>(place), 1).value().at(0).ride.token, token);
     }
+}
+
+// The database server closes every connection of the store (a restart, an administrator): the
+// next call on each opens it again and answers. A registration whose first round trip found
+// its connection closed had done nothing yet, and is made once, on the new connection.
+TEST_P(PgStore, EachCallAnswersAfterTheServerClosedTheConnections)
+{
+    auto closeAll = [&] {
+        ASSERT_TRUE(RunPgStatement(fresh->connInfo,
+                                   "DO $$ BEGIN PERFORM pg_terminate_backend(pid, 5000)"
+                                   " FROM pg_stat_activity WHERE datname = current_database()"
+                                   " AND pid <> pg_backend_pid(); END $$"));
+    };
+    const std::string first = TokenNumbered(0), second = TokenNumbered(1), third = TokenNumbered(2);
+    ASSERT_EQ(Store().SaveIfBest(Ride{first, "first", 9'000, TimeText(9'000), 1}), StoreResult::Saved);
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"a new player's registration",
+         [&] { EXPECT_EQ(Store().SaveIfBest(Ride{second, "second", 8'000, TimeText(8'000), 2}), StoreResult::Saved); }},
+        {"a shorter ride", [&] { EXPECT_EQ(Store().SaveIfBest(Ride{first, "first", 7'000, TimeText(7'000), 3}), StoreResult::Kept); }},
+        {"a place", [&] { EXPECT_EQ(Store().Find(second).value().place, 2); }},
+        {"a place for a sent ride", [&] { EXPECT_EQ(Store().PlaceFor({8'500}, third), 2); }},
+        {"the total", [&] { EXPECT_EQ(Store().Count(), 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeAll();
+        c.call();
+    }
+    const std::vector<RankedRide> top = Store().Top(3).value();
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].ride.timeMs, 9'000u);
+    EXPECT_EQ(top[1].ride.token, second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PgStore, ::testing::Values(StoreKind::Postgres),

@@ -13,9 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <semaphore>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -398,6 +400,42 @@ std::optional<int64_t> NumberOf(Statement& s)
     return s.Int(0);
 }
 
+// The count changes of one transaction, summed by key and written at its end, each key once
+// and in the table's order: the rides of a batch share their boards' totals and most of
+// their coarse buckets. Nothing in a transaction reads the counts before they are written.
+class CountsToWrite {
+public:
+    // A board's counts follow a row's time from `from` to `to` (nullopt: no row).
+    void Add(const std::string& board, std::optional<uint32_t> from, std::optional<uint32_t> to)
+    {
+        // The one writer has no lock to share out: all in stripe 0.
+        for (const auto& [key, change] : CountChanges(from, to, 0))
+            m_changes[{board, key.level, key.bucket}] += change;
+    }
+
+    // False when the database failed.
+    bool Write(Statements& s) const
+    {
+        for (const auto& [key, change] : m_changes) {
+            if (change == 0)
+                continue;
+            const auto& [board, level, bucket] = key;
+            ResetOnExit reset{s.countChange};
+            s.countChange.Bind(1, board);
+            s.countChange.Bind(2, static_cast<int64_t>(level));
+            s.countChange.Bind(3, bucket);
+            s.countChange.Bind(4, int64_t{0});
+            s.countChange.Bind(5, change);
+            if (s.countChange.Step() != SQLITE_DONE)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::map<std::tuple<std::string, int, int64_t>, int64_t> m_changes;
+};
+
 class SqliteStore : public RideStore {
 public:
     bool Open(const std::string& path, size_t readers, std::string* error)
@@ -731,11 +769,12 @@ private:
         Statements& s = m_writer->statements();
         auto saveAll = [&](const std::vector<QueuedSave*>& saves) {
             return m_writer->InTransaction([&] {
+                CountsToWrite counts;
                 for (QueuedSave* save : saves) {
-                    if (!SaveOne(s, *save->ride, &save->result))
+                    if (!SaveOne(s, *save->ride, &save->result, &counts))
                         return false;
                 }
-                return true;
+                return counts.Write(s);
             });
         };
         if (saveAll(batch))
@@ -750,9 +789,9 @@ private:
         }
     }
 
-    // Inside the writer's transaction: one registration (SaveIfBest); false when the
-    // database failed.
-    static bool SaveOne(Statements& s, const Ride& ride, StoreResult* result)
+    // Inside the writer's transaction: one registration (SaveIfBest), its count changes
+    // added to *counts; false when the database failed.
+    static bool SaveOne(Statements& s, const Ride& ride, StoreResult* result, CountsToWrite* counts)
     {
         *result = BarredOn(s, ride.token);
         if (*result != StoreResult::Kept)
@@ -777,11 +816,10 @@ private:
                 return false;
             *result = StoreResult::Saved;
             // The players' table is the all-time board: its counts follow the row.
-            if (!ChangeCounts(s, "", old ? std::optional(old->timeMs) : std::nullopt, ride.timeMs))
-                return false;
+            counts->Add("", old ? std::optional(old->timeMs) : std::nullopt, ride.timeMs);
         }
         for (Period period : {Period::Today, Period::ThisWeek}) {
-            if (!SaveOnBoard(s, BoardOf(period, ride.registeredMs), ride, publicId))
+            if (!SaveOnBoard(s, BoardOf(period, ride.registeredMs), ride, publicId, counts))
                 return false;
         }
         return true;
@@ -873,7 +911,7 @@ private:
     // Inside the writer's transaction: the ride on a board where the token holds no equal or
     // longer one.
     static bool SaveOnBoard(Statements& s, const std::string& board, const Ride& ride,
-                            const std::string& publicId)
+                            const std::string& publicId, CountsToWrite* counts)
     {
         std::optional<Ride> old;
         if (!RideOf(s, s.boardFind, board, ride.token, &old))
@@ -889,8 +927,10 @@ private:
         s.boardSave.Bind(6, ride.registeredMs);
         s.boardSave.Bind(7, static_cast<int64_t>(ride.verified ? 1 : 0));
         s.boardSave.Bind(8, publicId);
-        return s.boardSave.Step() == SQLITE_DONE &&
-               ChangeCounts(s, board, old ? std::optional(old->timeMs) : std::nullopt, ride.timeMs);
+        if (s.boardSave.Step() != SQLITE_DONE)
+            return false;
+        counts->Add(board, old ? std::optional(old->timeMs) : std::nullopt, ride.timeMs);
+        return true;
     }
 
     // Gives rows written before the keys existed their public id and name key.
@@ -959,31 +999,16 @@ private:
         };
     }
 
-    // Inside the writer's transaction: a board's counts follow a row's time from `from` to `to`.
-    // The one writer has no lock to share out: all in stripe 0.
-    static bool ChangeCounts(Statements& s, const std::string& board, std::optional<uint32_t> from,
-                             std::optional<uint32_t> to)
-    {
-        for (const auto& [key, change] : CountChanges(from, to, 0)) {
-            ResetOnExit reset{s.countChange};
-            s.countChange.Bind(1, board);
-            s.countChange.Bind(2, static_cast<int64_t>(key.level));
-            s.countChange.Bind(3, key.bucket);
-            s.countChange.Bind(4, static_cast<int64_t>(key.stripe));
-            s.countChange.Bind(5, change);
-            if (s.countChange.Step() != SQLITE_DONE)
-                return false;
-        }
-        return true;
-    }
-
     // Inside the writer's transaction: removes the token's row and its rows on every board,
     // with their counts.
     static bool RemoveRows(Statements& s, const std::string& token, bool* removed)
     {
+        CountsToWrite counts;
         std::optional<uint32_t> time;
-        if (!RemoveOne(s, s.remove, "", token, &time) || (time && !ChangeCounts(s, "", time, std::nullopt)))
+        if (!RemoveOne(s, s.remove, "", token, &time))
             return false;
+        if (time)
+            counts.Add("", time, std::nullopt);
         *removed = time.has_value();
         for (std::string board;;) {
             {
@@ -991,14 +1016,15 @@ private:
                 s.boardAfter.Bind(1, board);
                 const int rc = s.boardAfter.Step();
                 if (rc == SQLITE_DONE)
-                    return true;
+                    return counts.Write(s);
                 if (rc != SQLITE_ROW)
                     return false;
                 board = s.boardAfter.Text(0);
             }
-            if (!RemoveOne(s, s.boardRemove, board, token, &time) ||
-                (time && !ChangeCounts(s, board, time, std::nullopt)))
+            if (!RemoveOne(s, s.boardRemove, board, token, &time))
                 return false;
+            if (time)
+                counts.Add(board, time, std::nullopt);
         }
     }
 
@@ -1096,6 +1122,11 @@ private:
 std::unique_ptr<RideStore> OpenSqliteStore(const std::string& path, size_t readers,
                                            std::string* error)
 {
+    // Before the library's first use in the process (later it changes nothing): its memory
+    // statistics take one lock of the whole process around every allocation of every
+    // connection, and nothing here reads them.
+    static const int memoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)memoryStatisticsOff;
     auto store = std::make_unique<SqliteStore>();
     if (!store->Open(path, readers, error))
         return nullptr;

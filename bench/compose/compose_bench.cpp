@@ -1,6 +1,7 @@
 // Composes a frame like the game's into a 32-bit back surface and presents it into an
 // offscreen picture: three 400-pixel background panels, the title picture, a 216 x 195 bull,
-// the rider, thirty rope dots, eight digit sprites, a stretched caption and the pointer.
+// the rider, thirty rope dots, eight digit sprites, a stretched caption and the pointer; and
+// the same while riding, without the title picture and with the strip scrolling.
 // The sheets are the committed ones when present, else generated ones of the same sizes.
 // Google Benchmark reports the frame; the last lines give the median of single frames timed
 // one by one and the allocations made while composing them (the goal: none).
@@ -94,6 +95,8 @@ std::string sheetPath(const char* name, int height, bool opaque, const std::file
 }
 
 OffscreenPicture g_picture;
+SpriteNode* g_panels[3] = {};
+SpriteNode* g_title = nullptr;
 
 // Builds the display and the scene once.
 bool buildScene()
@@ -114,7 +117,7 @@ bool buildScene()
     // The strip at scroll 450 with the shake: panel 1 at -50, panel 2 at 350, panel 0 at 750.
     const int panelX[3] = {750, -50, 350};
     for (int i = 0; i < 3; ++i)
-        klSpriteAddPlain(1, bg, {0, 350 * i, 400, 350 * i + 350}, panelX[i], -25, true);
+        g_panels[i] = klSpriteAddPlain(1, bg, {0, 350 * i, 400, 350 * i + 350}, panelX[i], -25, true);
     klSpriteAddPlain(11, cow, {0, 196 * 3, 216, 196 * 3 + 195}, 92, 88, true);
     for (int i = 0; i < 30; ++i)
         klSpriteAddPlain(30, cow, {94, 1302, 97, 1305}, 150 + i * 3, 120 + (i * i) % 40, true);
@@ -129,7 +132,7 @@ bool buildScene()
     for (int i = 0; i < 3; ++i)
         klSpriteAddPlain(8001, parts, {27 * i, 339, 27 * i + 26, 368}, 186 + 27 * i, 8, true);
     klSpriteAddPlain(8001, parts, {278, 339, 334, 368}, 267, 8, true);
-    klSpriteAddPlain(9001, parts, {0, 0, 400, 300}, 0, 0, true);
+    g_title = klSpriteAddPlain(9001, parts, {0, 0, 400, 300}, 0, 0, true);
     klSpriteAddPlain(10001, parts, {0, 483, 16, 499}, 200, 150, true);
     return true;
 }
@@ -156,6 +159,24 @@ void BM_DrawSpritesOnly(benchmark::State& state)
         klSpriteDrawAll();
 }
 BENCHMARK(BM_DrawSpritesOnly)->Unit(benchmark::kMillisecond);
+
+// A riding frame's drawing: no title picture, the strip scrolling on a pixel a frame, as it
+// does while riding, so that every frame is drawn whole. (The game composes into memory the
+// window system reads, so its present copies nothing.)
+void BM_DrawRidingSprites(benchmark::State& state)
+{
+    g_title->visible = 0;
+    int scroll = 0;
+    for (auto _ : state) {
+        scroll = (scroll + 1) % 1200;
+        for (int i = 0; i < 3; ++i)
+            g_panels[i]->x = (400 * i - scroll + 1600) % 1200 - 400;
+        klSpriteDrawAll();
+        benchmark::DoNotOptimize(klDrawBackSurface()->pixels());
+    }
+    g_title->visible = 1;
+}
+BENCHMARK(BM_DrawRidingSprites)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentOnly(benchmark::State& state)
 {

@@ -26,6 +26,7 @@ struct BitmapObject {
     std::vector<platform::RowSpan> rowSpans;    // per sheet row: where its other pixels lie
     std::vector<uint32_t> runStart;             // per sheet row and one more: its first run
     std::vector<platform::RowSpan> runs;        // the rows' runs of pixels that are not the key
+    std::vector<platform::RowSpan> widestRuns;  // per sheet row: its widest run
     uint32_t generation = 0;                    // moves on whenever the pixels may change
 };
 
@@ -46,6 +47,7 @@ void scanRows(const platform::Surface& surface, BitmapObject& entry)
     entry.rowSpans.assign(size_t(h), platform::RowSpan{0, w});
     entry.runStart.assign(size_t(h) + 1, 0);
     entry.runs.clear();
+    entry.widestRuns.assign(size_t(h), platform::RowSpan{0, w});
     if (!surface.hasColorKey())
         return;
     const uint32_t key = surface.colorKey();
@@ -66,6 +68,12 @@ void scanRows(const platform::Surface& surface, BitmapObject& entry)
         }
         entry.rowSpans[size_t(y)] =
             first < end ? platform::RowSpan{first, end} : platform::RowSpan{0, 0};
+        platform::RowSpan widest{0, 0};
+        for (uint32_t i = entry.runStart[size_t(y)]; i < entry.runs.size(); ++i) {
+            if (entry.runs[i].end - entry.runs[i].first > widest.end - widest.first)
+                widest = entry.runs[i];
+        }
+        entry.widestRuns[size_t(y)] = widest;
     }
     entry.runStart[size_t(h)] = uint32_t(entry.runs.size());
     for (int y = 0; y < h; ++y)
@@ -96,6 +104,7 @@ void dropSurface(BitmapObject& entry)
     entry.rowSpans.clear();
     entry.runStart.clear();
     entry.runs.clear();
+    entry.widestRuns.clear();
     ++entry.generation;
 }
 
@@ -220,6 +229,7 @@ void klObjectPixelsChanged(int index)
         g_objects[index].rowSpans.clear();
         g_objects[index].runStart.clear();
         g_objects[index].runs.clear();
+        g_objects[index].widestRuns.clear();
         ++g_objects[index].generation;
     }
 }
@@ -248,6 +258,14 @@ platform::RowRuns klObjectRowRuns(int index)
     if (!entry.surface || entry.runStart.empty())
         return {};
     return {entry.runStart.data(), entry.runs.data()};
+}
+
+const platform::RowSpan* klObjectWidestRuns(int index)
+{
+    if (index <= 0 || index >= kBitmapObjectCount)
+        return nullptr;
+    const BitmapObject& entry = g_objects[index];
+    return entry.surface && !entry.widestRuns.empty() ? entry.widestRuns.data() : nullptr;
 }
 
 uint32_t klObjectGeneration(int index) { return inRange(index) ? g_objects[index].generation : 0; }

@@ -41,6 +41,10 @@ const platform::RowSpan* klObjectRowSpans(int index);
 // (as for klObjectKeyedRows).
 platform::RowRuns klObjectRowRuns(int index);
 
+// Per sheet row, its widest run of opaque pixels (the whole row in a sheet without a key);
+// nullptr while that is not known (as for klObjectKeyedRows).
+const platform::RowSpan* klObjectWidestRuns(int index);
+
 // Something was drawn into the entry's sheet: what was known of its opacity no longer holds.
 void klObjectPixelsChanged(int index);
 

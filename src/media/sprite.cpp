@@ -5,12 +5,13 @@
 #include "media/damage.h"
 #include "media/display.h"
 #include "media/media_types.h"
+#include "media/overdraw.h"
+#include "media/plain_clip.h"
 #include "platform/surface.h"
 #include "platform/system_palette.h"
 
 #include <algorithm>
 #include <bitset>
-#include <climits>
 #include <vector>
 
 namespace {
@@ -161,8 +162,6 @@ void rememberDrawnFrame()
     g_drawn.valid = true;
 }
 
-bool fitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
-
 platform::Rect toRect(int64_t l, int64_t t, int64_t r, int64_t b)
 {
     return {int(l), int(t), int(r), int(b)};
@@ -176,74 +175,69 @@ void noteLost(platform::BlitResult result)
 
 // A plain copy, clipped to the picture and, when `within` is given, to that part of it. The
 // part is drawn only where the whole copy would be drawn: a source rectangle that does not lie
-// in its sheet draws nothing either way.
+// in its sheet draws nothing either way. `skips`, per picture row, are columns a later opaque
+// node covers (see overdraw.h), which this copy need not write.
 void drawPlain(int target, int x, int y, int object, int sourceLeft, int sourceTop,
-               int sourceRight, int sourceBottom, const platform::Rect* within)
+               int sourceRight, int sourceBottom, const platform::Rect* within,
+               const platform::RowSpan* skips = nullptr)
 {
     platform::Surface* src = klObjectSurface(object);
     platform::Surface* dst = destination(target);
     if (!src || !dst)
         return;
-    // 64-bit so that no field value the game writes can overflow the clipping.
-    int64_t dx = x, dy = y;
-    int64_t l = sourceLeft, t = sourceTop, r = sourceRight, b = sourceBottom;
-    if (dx + (r - l) > kPictureWidth)
-        r = l + kPictureWidth - dx;
-    if (dy + (b - t) > kPictureHeight)
-        b = t + kPictureHeight - dy;
-    if (dx < 0) {
-        l += -dx;
-        dx = 0;
-    }
-    if (dy < 0) {
-        t += -dy;
-        dy = 0;
-    }
-    if (r < l || b < t)
+    PlainCopy copy;
+    if (!clipPlain(x, y, sourceLeft, sourceTop, sourceRight, sourceBottom, &copy))
         return;
     if (within) {
-        if (l < 0 || t < 0 || r > src->width() || b > src->height())
+        const platform::Rect& s = copy.source;
+        if (s.left < 0 || s.top < 0 || s.right > src->width() || s.bottom > src->height())
             return;
-        const int64_t cl = std::max<int64_t>(dx, within->left);
-        const int64_t ct = std::max<int64_t>(dy, within->top);
-        const int64_t cr = std::min<int64_t>(dx + (r - l), within->right);
-        const int64_t cb = std::min<int64_t>(dy + (b - t), within->bottom);
+        const int cl = std::max(copy.x, within->left);
+        const int ct = std::max(copy.y, within->top);
+        const int cr = std::min(copy.x + s.width(), within->right);
+        const int cb = std::min(copy.y + s.height(), within->bottom);
         if (cl >= cr || ct >= cb)
             return;
-        l += cl - dx;
-        t += ct - dy;
-        r = l + (cr - cl);
-        b = t + (cb - ct);
-        dx = cl;
-        dy = ct;
+        copy.source = {s.left + (cl - copy.x), s.top + (ct - copy.y), s.left + (cr - copy.x),
+                       s.top + (cb - copy.y)};
+        copy.x = cl;
+        copy.y = ct;
     }
-    if (!fitsInt(l) || !fitsInt(t) || !fitsInt(r) || !fitsInt(b))
-        return;
     // Opaque sheet rows (known from the load) need no key test.
     const platform::RowRuns runs = klObjectRowRuns(object);
-    noteLost(dst->copyKeyed(int(dx), int(dy), *src, toRect(l, t, r, b), klObjectKeyedRows(object),
-                            klObjectRowSpans(object), &runs));
+    noteLost(dst->copyKeyed(copy.x, copy.y, *src, copy.source, klObjectKeyedRows(object),
+                            klObjectRowSpans(object), &runs, skips));
 }
 
-void drawNode(const SpriteNode& n)
+// The frame's overdraw, found again before each frame is drawn.
+Overdraw g_overdraw;
+
+void findOverdraw(const SpriteNode* cover)
+{
+    g_overdraw.reset();
+    forEachDrawnNode(cover, [](const SpriteNode& n) { g_overdraw.see(n); });
+}
+
+// Draws a node; a plain one only within `within` when given (a stretch is drawn whole).
+void drawNode(const SpriteNode& n, const platform::Rect* within = nullptr)
 {
     if (n.stretch)
         klDrawStretchObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop,
                             n.sourceRight, n.sourceBottom, n.right - n.x, n.bottom - n.y);
     else
-        klDrawObject(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop, n.sourceRight,
-                     n.sourceBottom);
+        drawPlain(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop, n.sourceRight,
+                  n.sourceBottom, within, g_overdraw.skipsFor(n));
 }
 
 // Draws the list again within the damaged parts only; outside them the back surface holds the
 // last frame, which the same nodes drew.
 void drawDamaged(const SpriteNode* cover, const Damage& damage)
 {
+    findOverdraw(cover);
     for (const platform::Rect& part : damage.rects()) {
         forEachDrawnNode(cover, [&](const SpriteNode& n) {
             if (!n.stretch)
-                drawPlain(n.target, n.x, n.y, n.object, n.sourceLeft, n.sourceTop, n.sourceRight,
-                          n.sourceBottom, &part);
+                drawNode(n, &part);
             else if (Damage::holds(part, areaOf(drawnNodeOf(n))))
                 drawNode(n);
         });
@@ -321,8 +315,10 @@ int klSpriteDrawAll()
     if (!g_head)
         return 1;
     // Leaving out what a cover hides keeps the picture the same; the title costs half.
+    const SpriteNode* cover = lastCover();
+    findOverdraw(cover);
     g_drawn.nodes.clear();
-    forEachDrawnNode(lastCover(), [](const SpriteNode& n) {
+    forEachDrawnNode(cover, [](const SpriteNode& n) {
         drawNode(n);
         // Remembered after drawing it: drawing into a sheet moves that sheet's generation on.
         g_drawn.nodes.push_back(drawnNodeOf(n));

@@ -165,7 +165,7 @@ BlitResult Surface::checkBlit(const Rect& destRect, const Surface& source,
 
 BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect,
                               const uint8_t* rowHasKey, const RowSpan* rowSpans,
-                              const RowRuns* rowRuns)
+                              const RowRuns* rowRuns, const RowSpan* skips)
 {
     const Rect dest{x, y, x + sourceRect.width(), y + sourceRect.height()};
     const BlitResult check = checkBlit(dest, source, sourceRect);
@@ -185,7 +185,7 @@ BlitResult Surface::copyKeyed(int x, int y, const Surface& source, const Rect& s
     const bool runs = keyed && rowRuns && rowRuns->start && rowRuns->runs;
     const rows::KeyHints hints{keyRows, spans, sourceRect.left,
                                runs ? rowRuns->start + sourceRect.top : nullptr,
-                               runs ? rowRuns->runs : nullptr};
+                               runs ? rowRuns->runs : nullptr, skips ? skips + y : nullptr, x};
     switch (bpp) {
     case 1: copyRect<1>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, hints); break;
     case 2: copyRect<2>(dst, m_pitch, src, srcPitch, w, h, keyed, source.m_key, hints); break;

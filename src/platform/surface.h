@@ -109,9 +109,12 @@ public:
     // which all its pixels are the key: keyed rows are read and written only between them.
     // `rowRuns`, when given, holds the source's runs of pixels that are not the key: keyed rows
     // are then copied run by run, with no key test and without reading the destination.
+    // `skips`, when given, holds per row of this surface (from its row 0, for every row the
+    // copy writes) columns of this surface that a later opaque copy fills: rows copied whole
+    // leave them unwritten.
     BlitResult copyKeyed(int x, int y, const Surface& source, const Rect& sourceRect,
                          const uint8_t* rowHasKey = nullptr, const RowSpan* rowSpans = nullptr,
-                         const RowRuns* rowRuns = nullptr);
+                         const RowRuns* rowRuns = nullptr, const RowSpan* skips = nullptr);
 
     // Scaled copy of sourceRect into destRect, nearest neighbour (destination pixel i of a
     // row takes source pixel floor(i * sourceWidth / destWidth)); keyed or plain.

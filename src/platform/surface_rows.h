@@ -181,7 +181,27 @@ struct KeyHints {
     int left = 0;
     const uint32_t* runStart = nullptr;
     const RowSpan* runs = nullptr;
+    // Per copied row, destination columns a later opaque copy fills (starting at the first
+    // copied row), and the destination's first copied column: rows copied whole skip them.
+    const RowSpan* skips = nullptr;
+    int destLeft = 0;
 };
+
+// A row copied whole, but for the columns that `skip` says a later copy fills.
+template <int B>
+void copyWholeRow(uint8_t* d, const uint8_t* s, int w, const RowSpan* skip, int destLeft)
+{
+    if (skip) {
+        const int from = std::max(skip->first - destLeft, 0);
+        const int to = std::min(skip->end - destLeft, w);
+        if (from < to) {
+            std::memcpy(d, s, size_t(from) * B);
+            std::memcpy(d + ptrdiff_t(to) * B, s + ptrdiff_t(to) * B, size_t(w - to) * B);
+            return;
+        }
+    }
+    std::memcpy(d, s, size_t(w) * B);
+}
 
 // A row with more runs than this is copied by the key test over its span instead: many short
 // runs cost more one by one than the test does.
@@ -195,7 +215,7 @@ void copyRect(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int 
         uint8_t* d = dst + ptrdiff_t(y) * dstPitch;
         const uint8_t* s = src + ptrdiff_t(y) * srcPitch;
         if (!keyed || (hints.rowHasKey && !hints.rowHasKey[y])) {
-            std::memcpy(d, s, size_t(w) * B);
+            copyWholeRow<B>(d, s, w, hints.skips ? hints.skips + y : nullptr, hints.destLeft);
             continue;
         }
         if (hints.runs && hints.runStart[y + 1] - hints.runStart[y] <= kMostRunsCopied) {

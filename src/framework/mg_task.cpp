@@ -4,11 +4,17 @@
 #include "framework/mg_host.h"
 #include "framework/mg_services.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
 void (*g_setUp)() = nullptr;
+
+// Where a task's work area begins in its block: after the record, aligned for any type.
+constexpr size_t kWorkOffset =
+    (sizeof(MgTask) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
 // The tail's table: its state never changes, so it never reaches the end entry.
 const MgStateFn g_idleTable[2] = {mgTaskNop, mgTaskEnd};
@@ -49,14 +55,15 @@ void* mgTaskCreate(const MgStateFn* table, int16_t priority, uint8_t flags, int1
         mgErrorReport("mgTaskCreate", "priority out of range");
         return nullptr;
     }
-    auto* task = static_cast<MgTask*>(std::malloc(sizeof(MgTask)));
-    void* work = std::malloc(workSize > 0 ? static_cast<size_t>(workSize) : 1);
-    if (!task || !work) {
-        std::free(task);
-        std::free(work);
+    // The record and its work area in one block: a pass reads both of every task after a 16 ms
+    // sleep, when they are no longer in the cache, and together they share lines and a page.
+    void* block = std::malloc(kWorkOffset + static_cast<size_t>(workSize > 0 ? workSize : 1));
+    if (!block) {
         mgErrorReport("mgTaskCreate", "out of memory");
         return nullptr;
     }
+    auto* task = new (block) MgTask;
+    void* work = static_cast<unsigned char*>(block) + kWorkOffset;
 
     MgTask* at = g_mg.head.next;
     while (at != &g_mg.tail && at->priority <= priority)
@@ -108,7 +115,8 @@ int mgTaskFree(MgTask* task)
     // The running pass continues with the task that followed the freed one.
     if (g_mg.current == task)
         g_mg.current = task->prev;
-    std::free(task->work);
+    // The work area lies in the record's block.
+    task->~MgTask();
     std::free(task);
     --g_mg.count;
     return 1;

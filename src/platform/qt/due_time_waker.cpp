@@ -5,8 +5,6 @@
 #include <QEvent>
 #include <QSocketNotifier>
 
-#include <functional>
-
 #if defined(__linux__)
 #include <sys/timerfd.h>
 #include <time.h>
@@ -14,15 +12,15 @@
 #endif
 
 namespace platform {
-namespace {
 
 // The timer descriptor's notifier hands its activation straight to the waker: the toolkit's
 // own answer emits two signals through a guarded pointer, and on the title that delivery was
-// the largest part of a tick's work in the toolkit.
+// the largest part of a tick's work in the toolkit. A direct call, not a callable object: each
+// tick runs this after a 16 ms sleep, when every extra piece of code is a cache miss.
 class TimerNotifier : public QSocketNotifier {
 public:
-    TimerNotifier(int fd, QObject* parent, std::function<void()> fired)
-        : QSocketNotifier(fd, QSocketNotifier::Read, parent), m_fired(std::move(fired))
+    TimerNotifier(int fd, DueTimeWaker* waker)
+        : QSocketNotifier(fd, QSocketNotifier::Read, waker), m_waker(waker)
     {
     }
 
@@ -31,15 +29,13 @@ protected:
     {
         if (event->type() != QEvent::SockAct)
             return QSocketNotifier::event(event);
-        m_fired();
+        m_waker->fired();
         return true;
     }
 
 private:
-    std::function<void()> m_fired;
+    DueTimeWaker* m_waker;
 };
-
-} // namespace
 
 DueTimeWaker::DueTimeWaker(QObject* parent) : QObject(parent)
 {
@@ -51,7 +47,7 @@ DueTimeWaker::DueTimeWaker(QObject* parent) : QObject(parent)
     if (m_fd >= 0) {
         // Always enabled: a disarmed descriptor never reads ready, and switching the notifier
         // would register it with the event dispatcher anew (an allocation) every tick.
-        m_notifier = new TimerNotifier(m_fd, this, [this] { fired(); });
+        m_notifier = new TimerNotifier(m_fd, this);
     }
 #endif
 }

@@ -28,6 +28,7 @@ public:
     void cancel();
 
 private:
+    friend class TimerNotifier;
     void fired();
 
     bool m_armed = false;

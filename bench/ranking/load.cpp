@@ -2,6 +2,7 @@
 
 #include "records/core/score_message.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -69,6 +70,17 @@ std::pair<unsigned long long, unsigned long long> CpuTicks()
             steal = field;
     }
     return {steal, total};
+}
+
+// The p50 and p99 of the latencies that got their answer, and how many they were.
+void TakePercentiles(std::vector<double> ms, Latency* result)
+{
+    std::sort(ms.begin(), ms.end());
+    result->done = ms.size();
+    if (!ms.empty()) {
+        result->p50Ms = ms[ms.size() / 2];
+        result->p99Ms = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
 }
 
 } // namespace
@@ -151,12 +163,7 @@ Latency FixedRate(int port, const Request& request, double rate, double seconds,
     std::vector<double> ok;
     for (double l : latencies)
         (l >= 0 ? ok.push_back(l) : void(++result.failed));
-    std::sort(ok.begin(), ok.end());
-    result.done = ok.size();
-    if (!ok.empty()) {
-        result.p50Ms = ok[ok.size() / 2];
-        result.p99Ms = ok[std::min(ok.size() - 1, ok.size() * 99 / 100)];
-    }
+    TakePercentiles(std::move(ok), &result);
     return result;
 }
 
@@ -207,13 +214,54 @@ int RunCommand(const std::vector<std::string>& args)
 
 std::string StartPgCluster(const std::string& script, const std::string& state)
 {
-    if (RunCommand({"bash", script, "start", state}) != 0) {
+    if (RunCommand({"bash", script, "start", state, "durable"}) != 0) {
         std::fprintf(stderr, "no PostgreSQL cluster\n");
         return "";
     }
     std::string conninfo;
     std::getline(std::ifstream(state), conninfo);
     return conninfo;
+}
+
+std::string PgClusterFolder(const std::string& state)
+{
+    std::ifstream in(state);
+    std::string conninfo, folder;
+    std::getline(in, conninfo);
+    std::getline(in, folder);
+    return folder;
+}
+
+Latency DiskFlushes(const std::string& folder, double rate, double seconds)
+{
+    constexpr size_t kBlock = 8192, kFileBytes = 16 << 20; // a log segment's size
+    const std::string path = folder + "/flush-probe";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Latency result;
+    if (fd < 0)
+        return result;
+    const std::vector<char> zeros(kFileBytes, 0), block(kBlock, 'x');
+    const bool allocated = pwrite(fd, zeros.data(), zeros.size(), 0) == static_cast<ssize_t>(zeros.size()) &&
+                           fsync(fd) == 0;
+    const size_t count = static_cast<size_t>(rate * seconds);
+    std::vector<double> ms;
+    const StealMeter steal;
+    const auto start = Clock::now();
+    for (size_t i = 0; allocated && i < count; ++i) {
+        const auto due = start + std::chrono::duration<double>(i / rate);
+        std::this_thread::sleep_until(due);
+        const off_t at = static_cast<off_t>(i * kBlock % kFileBytes);
+        if (pwrite(fd, block.data(), kBlock, at) != static_cast<ssize_t>(kBlock) || fdatasync(fd) != 0) {
+            ++result.failed;
+            continue;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+    }
+    close(fd);
+    unlink(path.c_str());
+    result.steal = steal.Share();
+    TakePercentiles(std::move(ms), &result);
+    return result;
 }
 
 void PrintThroughput(const char* what, const char* measure, const Throughput& t)

@@ -84,10 +84,19 @@ void StopServer(LaunchedServer& server);
 // A command run to its end through the shell, each argument quoted; its exit status.
 int RunCommand(const std::vector<std::string>& args);
 
-// A throwaway PostgreSQL cluster started by the tests' cluster script, its state kept in the
+// A throwaway PostgreSQL cluster started by the tests' cluster script with the deployment's
+// settings as they are (every commit on disk before it is answered), its state kept in the
 // file state; the cluster's connection string, or "" (said on stderr) when it did not start.
 // Stopped by the script's "stop" with the same state file.
 std::string StartPgCluster(const std::string& script, const std::string& state);
+// The folder that cluster keeps its files in.
+std::string PgClusterFolder(const std::string& state);
+
+// The disk's own flush in a folder: 8 KiB written into a file already allocated and made
+// durable (fdatasync), as a commit's log write is, at a fixed rate from one thread, the
+// latency counted from when each was due (as FixedRate). The floor under a durable commit:
+// every registration waits for at least one such flush.
+Latency DiskFlushes(const std::string& folder, double rate, double seconds);
 
 void PrintThroughput(const char* what, const char* measure, const Throughput& t);
 void PrintLatency(const char* what, const char* measure, const Latency& l, double rate);

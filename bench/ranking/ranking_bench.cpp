@@ -5,7 +5,9 @@
 // latency at a fixed offered rate (also spread over 32 and over 64 connections, in turns,
 // three rounds of each), and page reads and registrations from 1, 2 and 4 server processes
 // on one PostgreSQL. Every phase is bounded in requests and in seconds; the read phases that
-// the goals compare are rounds of the servers in turn, seconds each.
+// the goals compare are rounds of the servers in turn, seconds each. PostgreSQL runs with the
+// deployment's settings (every commit on disk before it is answered), and the disk's own
+// flushes at the registrations' rate are measured beside its registrations.
 // The growth with the number of players is bench_ranking_growth's.
 //   bench_ranking SERVER BARE_SERVER BARE_HTTPLIB_SERVER PG_CLUSTER_SCRIPT
 //
@@ -150,10 +152,15 @@ struct DbFigures {
     // round with the median p99.
     Latency readsOver32;
     Latency readsOver64;
+    // Where every commit waits for the disk (PostgreSQL): the disk's own flushes at the same
+    // rate, right after the registrations, the floor under them.
+    Latency flushes;
 };
 
-// Registrations and the latency phases; the server is left running with its rows.
-DbFigures MeasureDb(const char* label, const std::string& server, const std::string& db)
+// Registrations and the latency phases; the server is left running with its rows. A flush
+// folder is where the database's commits wait for the disk.
+DbFigures MeasureDb(const char* label, const std::string& server, const std::string& db,
+                    const std::string& flushFolder = "")
 {
     DbFigures f;
     f.process = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", db,
@@ -168,6 +175,10 @@ DbFigures MeasureDb(const char* label, const std::string& server, const std::str
     PrintLatency(label, "page reads", f.readLatency);
     f.registerLatency = FixedRate(p.port, Register, 1'000'000);
     PrintLatency(label, "registrations", f.registerLatency);
+    if (!flushFolder.empty()) {
+        f.flushes = DiskFlushes(flushFolder, kOfferedRate, kLatencySeconds);
+        PrintLatency(label, "the disk's flushes", f.flushes);
+    }
     std::vector<Latency> over32, over64;
     for (int round = 0; round < kLatencyRounds; ++round) {
         over32.push_back(FixedRate(p.port, ReadPage, 0, 32));
@@ -205,7 +216,7 @@ int main(int argc, char** argv)
     const std::string conninfo = StartPgCluster(cluster, state);
     if (conninfo.empty())
         return 1;
-    DbFigures pg = MeasureDb("postgres", server, conninfo);
+    DbFigures pg = MeasureDb("postgres", server, conninfo, PgClusterFolder(state));
 
     Process h = StartServer({bareHttplib});
     std::vector<ReadTarget> targets = {{"bare", &b, ReadBareAsBrowser, {}},
@@ -261,6 +272,9 @@ int main(int argc, char** argv)
         Goal((std::string(label) + " p99 <= 10 ms at 1000 req/s").c_str(), l.p99Ms <= 10 && l.failed == 0,
              Fixed(l.p99Ms, 2) + " ms");
     }
+    std::printf("floor      the disk's own flush (8 KiB and fdatasync at 1000/s, after the postgres"
+                " registrations): p50 %.2f ms p99 %.2f ms; every registration waits for one\n",
+                pg.flushes.p50Ms, pg.flushes.p99Ms);
     Goal("four postgres processes read >= 3x one (no page cache)", ratio(reads[2], reads[0]) >= 3,
          Fixed(ratio(reads[1], reads[0]), 2) + "x with two, " + Fixed(ratio(reads[2], reads[0]), 2) +
              "x with four");

@@ -260,7 +260,11 @@ void MeasureRound(const char* label, const std::vector<Size*>& order, int round)
 }
 
 // Every size's server at once and the rounds in turns; then the place lookups in each store.
-void Measure(const char* label, const std::string& server, std::vector<Size>& sizes)
+// With a flush folder (the PostgreSQL cluster's, whose every commit waits for the disk), each
+// round also measures the disk's own flushes there at the registrations' rate: their figures,
+// a round each.
+std::vector<Latency> Measure(const char* label, const std::string& server, std::vector<Size>& sizes,
+                             const std::string& flushFolder = "")
 {
     for (Size& z : sizes) {
         z.server = StartServer({server, "--quiet", "--listen", "127.0.0.1:0", "--db", z.db,
@@ -272,9 +276,15 @@ void Measure(const char* label, const std::string& server, std::vector<Size>& si
     std::vector<Size*> order;
     for (Size& z : sizes)
         order.push_back(&z);
+    std::vector<Latency> flushes;
     for (int round = 0; round < kRounds && started; ++round) {
         MeasureRound(label, order, round);
         std::reverse(order.begin(), order.end()); // neither end always first
+        if (!flushFolder.empty()) {
+            flushes.push_back(DiskFlushes(flushFolder, kOfferedRate, kRegisterSeconds));
+            PrintLatency(label, ("round " + std::to_string(round + 1) + ": the disk's flushes").c_str(),
+                         flushes.back(), kOfferedRate);
+        }
     }
     for (Size& z : sizes) {
         StopServer(z.server);
@@ -291,6 +301,7 @@ void Measure(const char* label, const std::string& server, std::vector<Size>& si
                     static_cast<long long>(store->Count().value_or(-1)), z.findUs, z.placeForUs);
     }
     std::fflush(stdout);
+    return flushes;
 }
 
 // [SECTION] anchor -------------------------------------------------------------------------
@@ -355,7 +366,7 @@ double Exponent(double small, double large, int64_t nSmall, int64_t nLarge)
     return std::log(large / small) / std::log(static_cast<double>(nLarge) / nSmall);
 }
 
-void Report(const char* label, const std::vector<Size>& sizes)
+void Report(const char* label, const std::vector<Size>& sizes, const std::vector<Latency>& flushes = {})
 {
     if (sizes.size() < 2 || sizes.front().registrations.empty() ||
         sizes.back().registrations.size() != sizes.front().registrations.size())
@@ -380,6 +391,11 @@ void Report(const char* label, const std::vector<Size>& sizes)
     Goal(std::string(label) + " registration p99 <= 10 ms at 500/s, " + at, p99 <= 10 && failed == 0,
          Fixed(p99, 2) + " ms, the median of " + std::to_string(kRounds) + " rounds; " +
              std::to_string(failed) + " failed");
+    if (!flushes.empty()) {
+        std::printf("floor      the disk's own flush (8 KiB and fdatasync at 500/s, in the same rounds):"
+                    " p50 %.2f ms p99 %.2f ms, the median of %zu rounds; every registration waits for one\n",
+                    MedianOf(flushes, &Latency::p50Ms), MedianOf(flushes, &Latency::p99Ms), flushes.size());
+    }
     Goal(std::string(label) + " place lookup <= 1 ms, " + at,
          last.findUs <= 1000 && last.placeForUs <= 1000,
          "Find " + Fixed(last.findUs, 0) + " us, PlaceFor " + Fixed(last.placeForUs, 0) + " us");
@@ -477,6 +493,7 @@ int main(int argc, char** argv)
         RunCommand({"rm", "-f", z.db, z.db + "-wal", z.db + "-shm"});
 
     std::vector<Size> pg;
+    std::vector<Latency> pgFlushes;
     if (measured("postgres")) {
         const std::string state = dir + "/pg.state";
         const std::string cluster = StartPgCluster(clusterScript, state);
@@ -496,7 +513,7 @@ int main(int argc, char** argv)
             }, 40'000'000 + s * 1'000'000});
         }
         if (!pg.empty())
-            Measure("postgres", server, pg);
+            pgFlushes = Measure("postgres", server, pg, PgClusterFolder(state));
         PGconn* admin = PQconnectdb(cluster.c_str());
         for (const Size& z : pg)
             PgExec(admin, "DROP DATABASE growth_" + std::to_string(z.players));
@@ -507,7 +524,7 @@ int main(int argc, char** argv)
 
     std::printf("\n");
     Report("sqlite", sqlite);
-    Report("postgres", pg);
+    Report("postgres", pg, pgFlushes);
     if (anchors.size() >= 2) {
         const double e = Exponent(anchors.front().p50Ms, anchors.back().p50Ms, anchors.front().members,
                                   anchors.back().members);

@@ -3,6 +3,7 @@
 #include "ride_store.h"
 
 #include <cstdlib>
+#include <iterator>
 
 bool PgResult::Ok() const
 {
@@ -119,6 +120,24 @@ bool PgConnection::Pipelined::Commit(const std::vector<PgCall>& calls)
     return Exchange(calls, true).has_value();
 }
 
+namespace {
+
+// Statements of a pipelined transaction that are not the caller's, sent as they are.
+bool SendPlain(PGconn* conn, const char* sql)
+{
+    return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
+}
+
+// Before the caller's first statements: the transaction, its commit not waiting for the disk.
+constexpr const char* kOpening[] = {"BEGIN", "SET LOCAL synchronous_commit TO off"};
+// After the caller's last: the commit, then a transaction of its own, committed at the sync
+// with the session's synchronous commit, whose commit lies after the first one's in the log.
+// It must write to the log (a transaction that only takes an id commits without waiting):
+// an empty message, which no table holds and no one waits for, is the least it can write.
+constexpr const char* kClosing[] = {"COMMIT", "SELECT pg_logical_emit_message(true, 'mg-ranking', '')"};
+
+} // namespace
+
 // The batch goes out as one write and its answers come back together: the server runs the
 // statements one after another as they arrive, and the round trip is paid once. Only the last
 // batch ends with a sync point, so that the transaction stays open between batches.
@@ -129,8 +148,9 @@ std::optional<std::vector<PgResult>> PgConnection::Pipelined::Exchange(const std
     PGconn* conn = m_connection.m_conn;
     const bool first = !m_begun;
     m_begun = true;
-    bool sent = !first || (PQenterPipelineMode(conn) &&
-                           PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0));
+    bool sent = !first || PQenterPipelineMode(conn);
+    for (const char* sql : kOpening)
+        sent = sent && (!first || SendPlain(conn, sql));
     for (const PgCall& call : calls) {
         std::vector<const char*> values;
         for (const std::string& p : call.params)
@@ -138,18 +158,20 @@ std::optional<std::vector<PgResult>> PgConnection::Pipelined::Exchange(const std
         sent = sent && PQsendQueryPrepared(conn, call.statement->name, static_cast<int>(values.size()),
                                            values.data(), nullptr, nullptr, 0);
     }
+    for (const char* sql : kClosing)
+        sent = sent && (!commit || SendPlain(conn, sql));
     if (commit)
-        sent = sent && PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-               PQpipelineSync(conn);
+        sent = sent && PQpipelineSync(conn);
     else
         sent = sent && PQsendFlushRequest(conn) && PQflush(conn) == 0;
 
-    // Every statement sent is answered, BEGIN's and COMMIT's too: its result and a null.
+    // Every statement sent is answered, the opening's and the closing's too: its result and a
+    // null.
     // After a failure the server skips the rest, and each is answered as aborted.
     std::vector<PgResult> results;
     bool ok = sent;
-    const size_t before = first ? 1 : 0; // BEGIN's answer
-    const size_t answers = sent ? before + calls.size() + (commit ? 1 : 0) : 0;
+    const size_t before = first ? std::size(kOpening) : 0;
+    const size_t answers = sent ? before + calls.size() + (commit ? std::size(kClosing) : 0) : 0;
     for (size_t i = 0; i < answers; ++i) {
         PGresult* answer = PQgetResult(conn);
         if (!answer) { // the connection is gone

@@ -93,12 +93,19 @@ public:
     // with Commit; a transaction left uncommitted, or whose statement failed, is rolled back.
     // A connection that breaks is reset; when the first batch found it broken (nothing was
     // done yet), the work is tried once more.
+    //
+    // Commit answers once the commit is on disk, but the transaction's locks are let go
+    // before the disk's flush: its own commit is asynchronous, and a second commit sent right
+    // after it, synchronous, is answered only when the log is on disk up to that second commit,
+    // which lies after the first. The answer waits for the flush as long as before; rows that
+    // every transaction changes (the counts) are no longer held through it, so that
+    // transactions of rows that others wait for do not queue one flush after another.
     class Pipelined {
     public:
         // The batch's results in order, every one Ok; empty when one failed (the transaction
         // is then over, and later calls fail too).
         std::vector<PgResult> Send(const std::vector<PgCall>& calls);
-        // The last batch and COMMIT, answered once the commit is done: true when committed.
+        // The last batch and COMMIT, answered once the commit is on disk: true when committed.
         bool Commit(const std::vector<PgCall>& calls);
 
     private:

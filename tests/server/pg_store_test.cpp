@@ -1,6 +1,7 @@
 // The PostgreSQL store's own cases, beyond the contract: its counts are kept in stripes
 // (rank_buckets.h), and a database whose counts were written before the stripes is migrated;
-// connections that the database server closed are opened again.
+// connections that the database server closed are opened again; an answered registration
+// outlives a crash of the database server.
 #include "ride_store_pg.h"
 #include "server_test_support.h"
 
@@ -8,7 +9,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <tuple>
@@ -122,6 +127,70 @@ TEST_P(PgStore, EachCallAnswersAfterTheServerClosedTheConnections)
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0].ride.timeMs, 9'000u);
     EXPECT_EQ(top[1].ride.token, second);
+}
+
+// A throwaway cluster of this test's own with the deployment's settings (every commit on disk
+// before it is answered), stopped and deleted when it goes.
+class DurableCluster {
+public:
+    DurableCluster()
+    {
+        char pattern[] = "/tmp/mg-pg-durable.XXXXXX";
+        m_folder = mkdtemp(pattern);
+        m_state = m_folder + "/cluster.state";
+        if (Script("start", "durable")) {
+            std::ifstream in(m_state);
+            std::getline(in, m_connInfo);
+        }
+    }
+    ~DurableCluster()
+    {
+        Script("stop");
+        std::filesystem::remove_all(m_folder);
+    }
+    const std::string& ConnInfo() const { return m_connInfo; }
+    // The database server stopped at once, as a crash stops it, and started again.
+    bool Crash() { return Script("crash"); }
+
+private:
+    bool Script(const char* action, const char* mode = "")
+    {
+        const std::string command = std::string("bash '") + MG_PG_CLUSTER_SCRIPT + "' " + action + " '" +
+                                    m_state + "' " + mode;
+        return std::system(command.c_str()) == 0;
+    }
+
+    std::string m_folder, m_state, m_connInfo;
+};
+
+// A registration is answered only once it is on disk: the rides answered just before the
+// database server crashes are all there after it recovers. (A registration's commit lets its
+// locks go before the disk's flush, and its answer waits for the flush of a later commit;
+// without that second commit the last rides answered here are lost.)
+TEST(PgDurability, RidesAnsweredBeforeACrashAreThereAfterIt)
+{
+    DurableCluster cluster;
+    if (cluster.ConnInfo().empty()) {
+        if (std::getenv("CI"))
+            FAIL() << "no durable PostgreSQL cluster";
+        GTEST_SKIP() << "no PostgreSQL server to start a cluster with";
+    }
+    constexpr int kRides = 40;
+    std::string error;
+    {
+        std::unique_ptr<RideStore> store = OpenPgStore(cluster.ConnInfo(), 2, &error);
+        ASSERT_NE(store, nullptr) << error;
+        for (int i = 0; i < kRides; ++i) {
+            const uint32_t ms = 1'000 + static_cast<uint32_t>(i);
+            ASSERT_EQ(store->SaveIfBest(Ride{TokenNumbered(i), "rider", ms, TimeText(ms), i}), StoreResult::Saved);
+        }
+        ASSERT_TRUE(cluster.Crash());
+    }
+    std::unique_ptr<RideStore> store = OpenPgStore(cluster.ConnInfo(), 1, &error);
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_EQ(store->Count(), kRides);
+    for (int i = 0; i < kRides; ++i)
+        EXPECT_EQ(store->Find(TokenNumbered(i)).value().place, kRides - i) << "ride " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PgStore, ::testing::Values(StoreKind::Postgres),

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <semaphore>
 #include <thread>
@@ -31,6 +30,7 @@ constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
 // some thirty frames (the row, its boards' rows, their indexes and counts).
 constexpr int kRestartFrames = 65536;
 constexpr int kFileChunkBytes = 8 << 20;
+constexpr const char* kWriterCache = "PRAGMA cache_size=-65536"; // KiB
 // The most registrations written in one transaction: a few milliseconds of writing.
 constexpr size_t kMostSavesAtOnce = 64;
 
@@ -408,22 +408,33 @@ public:
     // A board's counts follow a row's time from `from` to `to` (nullopt: no row).
     void Add(const std::string& board, std::optional<uint32_t> from, std::optional<uint32_t> to)
     {
+        const size_t boardIndex = IndexOf(board);
         // The one writer has no lock to share out: all in stripe 0.
-        for (const auto& [key, change] : CountChanges(from, to, 0))
-            m_changes[{board, key.level, key.bucket}] += change;
+        for (const auto& [time, change] : {std::pair{from, int64_t{-1}}, std::pair{to, int64_t{1}}}) {
+            if (!time)
+                continue;
+            for (const BucketKey& key : BucketsOf(*time, 0))
+                m_changes.push_back({boardIndex, key.level, key.bucket, change});
+        }
     }
 
     // False when the database failed.
-    bool Write(Statements& s) const
+    bool Write(Statements& s)
     {
-        for (const auto& [key, change] : m_changes) {
+        auto key = [this](const Change& c) { return std::tie(m_boards[c.board], c.level, c.bucket); };
+        std::sort(m_changes.begin(), m_changes.end(),
+                  [&key](const Change& a, const Change& b) { return key(a) < key(b); });
+        for (size_t i = 0; i < m_changes.size();) {
+            const Change& first = m_changes[i];
+            int64_t change = 0;
+            for (; i < m_changes.size() && key(m_changes[i]) == key(first); ++i)
+                change += m_changes[i].change;
             if (change == 0)
                 continue;
-            const auto& [board, level, bucket] = key;
             ResetOnExit reset{s.countChange};
-            s.countChange.Bind(1, board);
-            s.countChange.Bind(2, static_cast<int64_t>(level));
-            s.countChange.Bind(3, bucket);
+            s.countChange.Bind(1, m_boards[first.board]);
+            s.countChange.Bind(2, static_cast<int64_t>(first.level));
+            s.countChange.Bind(3, first.bucket);
             s.countChange.Bind(4, int64_t{0});
             s.countChange.Bind(5, change);
             if (s.countChange.Step() != SQLITE_DONE)
@@ -433,7 +444,25 @@ public:
     }
 
 private:
-    std::map<std::tuple<std::string, int, int64_t>, int64_t> m_changes;
+    struct Change {
+        size_t board; // in m_boards
+        int level;
+        int64_t bucket;
+        int64_t change;
+    };
+
+    size_t IndexOf(const std::string& board)
+    {
+        for (size_t i = 0; i < m_boards.size(); ++i) {
+            if (m_boards[i] == board)
+                return i;
+        }
+        m_boards.push_back(board);
+        return m_boards.size() - 1;
+    }
+
+    std::vector<std::string> m_boards; // a transaction touches a few: all time, a day, a week
+    std::vector<Change> m_changes;
 };
 
 class SqliteStore : public RideStore {
@@ -448,6 +477,13 @@ public:
             return false;
         }
         if (!m_writer->Prepare() || !FillKeys()) {
+            *error = sqlite3_errmsg(m_writer->Db());
+            return false;
+        }
+        // The writer keeps the pages it writes again and again (the indexes' inner pages, the
+        // counts, the leaves of the day) in a cache of its own: what it last wrote is in the
+        // log, which it reads with a system call a page.
+        if (!m_writer->Exec(kWriterCache)) {
             *error = sqlite3_errmsg(m_writer->Db());
             return false;
         }

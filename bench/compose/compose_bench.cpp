@@ -117,7 +117,8 @@ bool buildScene()
     // The strip at scroll 450 with the shake: panel 1 at -50, panel 2 at 350, panel 0 at 750.
     const int panelX[3] = {750, -50, 350};
     for (int i = 0; i < 3; ++i)
-        g_panels[i] = klSpriteAddPlain(1, bg, {0, 350 * i, 400, 350 * i + 350}, panelX[i], -25, true);
+        g_panels[i] =
+            klSpriteAddPlain(1, bg, {0, 350 * i, 400, 350 * i + 350}, panelX[i], -25, true);
     klSpriteAddPlain(11, cow, {0, 196 * 3, 216, 196 * 3 + 195}, 92, 88, true);
     for (int i = 0; i < 30; ++i)
         klSpriteAddPlain(30, cow, {94, 1302, 97, 1305}, 150 + i * 3, 120 + (i * i) % 40, true);

@@ -80,7 +80,8 @@ constexpr uint32_t kUnwritten = 0x5A5A5A;
 void fillUnwritten()
 {
     platform::Surface* back = klDrawBackSurface();
-    back->fill({0, 0, back->width(), back->height()}, kUnwritten & ((1u << std::min(back->format().bitsPerPixel, 31)) - 1));
+    const uint32_t bits = (1u << std::min(back->format().bitsPerPixel, 31)) - 1;
+    back->fill({0, 0, back->width(), back->height()}, kUnwritten & bits);
 }
 
 // The sprite's sheet as loaded: a case drawing into it changes it.
@@ -113,7 +114,8 @@ std::vector<SpriteNode*> addToList(const Sheets& s, const std::vector<Node>& nod
     std::vector<SpriteNode*> list;
     uint32_t priority = 1;
     for (const Node& n : nodes) {
-        SpriteNode* node = klSpriteAddPlain(priority++, objectOf(s, n.sheet), n.source, n.x, n.y, true);
+        SpriteNode* node =
+            klSpriteAddPlain(priority++, objectOf(s, n.sheet), n.source, n.x, n.y, true);
         if (n.stretchW > 0) {
             node->stretch = 1;
             node->right = n.x + n.stretchW;
@@ -153,13 +155,15 @@ const Case kCases[] = {
      {{0, kWhole, 400, 0}, {0, kWhole, 0, -10}, {1, kSprite, 10, 10}}},
     {"a sprite whose source leaves its sheet draws nothing",
      {{0, kWhole, 0, 0}, {1, {0, 0, kSpriteW, kSpriteH + 1}, 100, 80}}},
-    {"a sheet drawn into before its sprite", {{0, kWhole, 0, 0}, {2, kDot, 15, 5, 0, 1}, {1, kSprite, 100, 80}}},
+    {"a sheet drawn into before its sprite",
+     {{0, kWhole, 0, 0}, {2, kDot, 15, 5, 0, 1}, {1, kSprite, 100, 80}}},
     // Its black is opaque (the fallback reader keys magenta), the sprite's key is black: drawn
     // into the sprite's sheet, it opens a hole in the sprite's widest run.
     {"a hole opened in the sprite's sheet before it draws",
      {{0, kWhole, 0, 0}, {3, {0, 0, 4, 4}, 40, 10, 0, 1}, {1, kSprite, 100, 80}}},
     {"a stretched sprite over the background", {{0, kWhole, 0, 0}, {1, kSprite, 50, 50, 150}}},
-    {"a panel above the sprite", {{1, kSprite, 100, 80}, {0, kWhole, 0, 150}, {1, kSprite, 60, 200}}},
+    {"a panel above the sprite",
+     {{1, kSprite, 100, 80}, {0, kWhole, 0, 150}, {1, kSprite, 60, 200}}},
 };
 
 class Overdraw : public testing::TestWithParam<int> {
@@ -169,10 +173,12 @@ protected:
         env = std::make_unique<MediaEnv>(GetParam());
         env->initDisplay();
         const auto colours = mediatest::sheetColours();
-        sheets.bg = klLoadObject(dir.write("bg.bmp", mediatest::makeBmp8(400, 300, background(), colours)).c_str());
-        sheets.sprite = klLoadObject(
-            dir.write("sprite.bmp", mediatest::makeBmp8(kSpriteW, kSpriteH, sprite(), colours)).c_str());
-        sheets.dot = klLoadObject(dir.write("dot.bmp", mediatest::makeBmp8(8, 8, dot(), colours)).c_str());
+        const auto load = [&](const char* name, int w, int h, const std::vector<uint8_t>& px) {
+            return klLoadObject(dir.write(name, mediatest::makeBmp8(w, h, px, colours)).c_str());
+        };
+        sheets.bg = load("bg.bmp", 400, 300, background());
+        sheets.sprite = load("sprite.bmp", kSpriteW, kSpriteH, sprite());
+        sheets.dot = load("dot.bmp", 8, 8, dot());
         ASSERT_GT(sheets.bg, 0);
         ASSERT_GT(sheets.sprite, 0);
         ASSERT_GT(sheets.dot, 0);

@@ -1,8 +1,7 @@
 #include "rank_buckets.h"
 
-#include <map>
 #include <string>
-#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -53,19 +52,27 @@ std::array<BucketRange, kBucketLevels - 1> RangesAbove(uint32_t timeMs)
 std::vector<std::pair<BucketKey, int64_t>> CountChanges(std::optional<uint32_t> from,
                                                         std::optional<uint32_t> to, int stripe)
 {
-    std::map<std::tuple<int, int64_t, int>, int64_t> changes;
-    if (from) {
-        for (const BucketKey& key : BucketsOf(*from, stripe))
-            changes[{key.level, key.bucket, key.stripe}] -= 1;
-    }
-    if (to) {
-        for (const BucketKey& key : BucketsOf(*to, stripe))
-            changes[{key.level, key.bucket, key.stripe}] += 1;
-    }
-    std::vector<std::pair<BucketKey, int64_t>> ordered;
-    for (const auto& [key, change] : changes) {
-        if (change != 0)
-            ordered.push_back({BucketKey{std::get<0>(key), std::get<1>(key), std::get<2>(key)}, change});
+    // Level by level, the bucket the row leaves and the one it enters, the lower first; one
+    // bucket both left and entered does not change. Both lie in the same stripe.
+    using Change = std::pair<BucketKey, int64_t>;
+    const auto left = from ? std::optional(BucketsOf(*from, stripe)) : std::nullopt;
+    const auto entered = to ? std::optional(BucketsOf(*to, stripe)) : std::nullopt;
+    std::vector<Change> ordered;
+    ordered.reserve(2 * kBucketLevels);
+    for (int level = 0; level < kBucketLevels; ++level) {
+        std::array<Change, 2> changes;
+        size_t count = 0;
+        if (left)
+            changes[count++] = {(*left)[level], -1};
+        if (entered)
+            changes[count++] = {(*entered)[level], 1};
+        if (count == 2) {
+            if (changes[0].first.bucket == changes[1].first.bucket)
+                continue;
+            if (changes[1].first.bucket < changes[0].first.bucket)
+                std::swap(changes[0], changes[1]);
+        }
+        ordered.insert(ordered.end(), changes.begin(), changes.begin() + count);
     }
     return ordered;
 }

@@ -410,12 +410,8 @@ public:
     {
         const size_t boardIndex = IndexOf(board);
         // The one writer has no lock to share out: all in stripe 0.
-        for (const auto& [time, change] : {std::pair{from, int64_t{-1}}, std::pair{to, int64_t{1}}}) {
-            if (!time)
-                continue;
-            for (const BucketKey& key : BucketsOf(*time, 0))
-                m_changes.push_back({boardIndex, key.level, key.bucket, change});
-        }
+        for (const auto& [key, change] : CountChanges(from, to, 0))
+            m_changes.push_back({boardIndex, key.level, key.bucket, change});
     }
 
     // False when the database failed.
